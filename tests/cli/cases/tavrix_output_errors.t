@@ -14,6 +14,21 @@ $ tavrix -R 2001:db8::/32 >/dev/full
 |tavrix: error writing standard output: No space left on device
 --- status 127
 
+=== each debug dump on a full standard error ends the run with status 127, before the host after it
+$ for c in print-subnetlist print-scopelist print-prefixlist; do sed "s/DUMP/$c/" hosts.in > hosts; tavrix -f -v -p 2001:db8::/48 hosts 2>/dev/full; echo "$c status $?"; done
+--- file hosts.in
+|%%SUBNET
+|lan :5:
+|%%SCOPE
+|int internal int.example.com. 2001:db8::/32
+|%%HOST
+|%%DEBUG DUMP
+|a ::1 lan
+--- stdout
+|print-subnetlist status 127
+|print-scopelist status 127
+|print-prefixlist status 127
+
 === update output is sent in batches of at most 32768 bytes
 $ for i in $(seq 1 1500); do printf 'host%d ::%x :1:\n' $i $i; done > hosts
 $ tavrix -d -p 2001:db8::/48 hosts > updates

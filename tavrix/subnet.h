@@ -1,4 +1,4 @@
-// The table of named subnets.
+// Subnet IDs and the table of named subnets.
 #pragma once
 
 #include <cstdio>
@@ -13,6 +13,17 @@ struct subnet_t {
   char name[16];
   ip6_t* sid;  // owned heap copy; sbit 48, ebit 64
 };
+
+// Reads the subnet ID field of a host line, a number such as :5: or the
+// name of a subnet, into sid; returns the characters read, 0 after a
+// warning for a bad number. An unknown name ends the run. Must not be
+// given a null sid.
+int subnetfromstr(ip6_t* sid, const char* str);
+// Reads a subnet ID in address form, ":" then 1 to 4 hex digits then ":",
+// followed by no letter, digit, - . _ : or /, into sid
+// (sbit 48, ebit 64); returns the characters read, 0 when the text is none
+// (sid unset). Must not be given a null sid or str.
+int subnetidfromstr(ip6_t* sid, const char* str);
 
 // Reads a subnet line (a name and a subnet ID of the form :N:) and adds
 // it; returns 1, or 0 after a warning for a bad field. Must not be given a

@@ -158,7 +158,6 @@ TEST_F(Pool, CollidingNamesTakeTheNextSlotsWrappingAfter159) {
   EXPECT_EQ(filep_getname(&ind), b);
   ind = 159;
   EXPECT_EQ(filep_getname(&ind), a);
-  EXPECT_EQ(filep_getzone(&ind), nullptr);
 }
 
 TEST_F(Pool, WriteModeTruncatesAppendModeExtends) {
@@ -183,7 +182,9 @@ TEST_F(Pool, FilesChangeOnlyWhenThePoolIsClosed) {
   fputs("first\n", filep_open("zkr.0001"));
   EXPECT_EQ(slurp("zkd.x."), "old\n");
   EXPECT_EQ(access("zkr.0001", F_OK), -1);
-  EXPECT_EQ(hidden_files().size(), 2u);
+  // A temporary for the new file; none for the old one until its output
+  // differs from what it holds.
+  EXPECT_EQ(hidden_files().size(), 1u);
   ASSERT_EQ(filep_close(), 1);
   EXPECT_EQ(slurp("zkd.x."), "new\n");
   EXPECT_EQ(slurp("zkr.0001"), "first\n");

@@ -14,7 +14,7 @@ require strace:strace md5sum:coreutils
 
 work=$(mktemp -d) || exit 1
 cleanup() {
-  chattr -R -a "$work" 2>/dev/null
+  chattr -R -a -i "$work" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -91,6 +91,30 @@ for when in 2 "$renames"; do
   grep -q 'error replacing .*: Operation not permitted' w.err ||
     fail "rename $when failing: no message naming the file: $(cat w.err)"
 done
+
+# A kernel without renameat2 (ENOSYS; a seccomp filter does the same):
+# old files are replaced after a backup, the new one made by a plain
+# rename.
+fresh
+run new.hosts -e inject=renameat2:error=ENOSYS
+check "no renameat2" "$status" 0 new
+
+# A folder that takes no new entry (read-only, or immutable for root): a
+# run that changes nothing needs none, one that changes a file fails and
+# leaves the old set.
+fresh
+chmod a-w w
+[ -w w ] && chattr +i w 2>/dev/null
+if [ -w w ] && ! lsattr -d w 2>/dev/null | grep -q '^[^ ]*i'; then
+  echo "SKIP: the read-only folder case: w stays writable and chattr +i does not work"
+else
+  run old.hosts
+  check "nothing to change in a read-only folder" "$status" 0 old
+  run new.hosts
+  check "changes in a read-only folder" "$status" 127 old
+fi
+chattr -i w 2>/dev/null
+chmod u+w w
 
 # A real refusal: an append-only file cannot be replaced.
 fresh

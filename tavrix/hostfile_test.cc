@@ -168,6 +168,36 @@ TEST(LineReader, MatchesTheReferenceOnFilesAndOtherStreams) {
   }
 }
 
+// The last line of a file, a continuation line without its newline, read
+// across the end of the read buffer.
+TEST(LineReader, ALastContinuationLineWithoutNewlineAcrossTheBufferEnd) {
+  const std::string host = "h ::1 :1:\n";
+  for (size_t before_end : {1, 2, 3, 8, 20}) {
+    for (const std::string& tail : {std::string("^ IN TXT x"), std::string("^ IN TXT x\r")}) {
+      SCOPED_TRACE(std::to_string(before_end) + " bytes before the end of the buffer");
+      // 300 lines before the host line, so that the reading asks for its
+      // continuation lines; the first takes what the others leave.
+      size_t fill = READBUFSIZE - before_end - host.size();
+      std::string input = std::string(fill - 299 * 200 - 1, 'y') + "\n";
+      for (int i = 0; i < 299; i++) input += std::string(199, 'x') + "\n";
+      input += host + tail;
+      ASSERT_EQ(input.find('^'), READBUFSIZE - before_end);
+      FILE* fp = tmpfile();
+      ASSERT_NE(fp, nullptr);
+      ASSERT_EQ(fwrite(input.data(), 1, input.size(), fp), input.size());
+      rewind(fp);
+      std::vector<std::string> want = read_all(fp, true);
+      rewind(fp);
+      clearerr(fp);
+      std::vector<std::string> got = read_all(fp, false);
+      fclose(fp);
+      EXPECT_EQ(got, want);
+      ASSERT_GE(want.size(), 3u);
+      EXPECT_EQ(std::string(want[want.size() - 3].c_str()), " IN TXT x");
+    }
+  }
+}
+
 // What the reader asks the generator to do.
 struct call {
   int type;

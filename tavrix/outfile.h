@@ -34,6 +34,7 @@
 
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -82,8 +83,10 @@ struct outfile_t {
 };
 
 // The error outfile_finish and the streams report for an old file that
-// another process changed while the run compared and copied it.
-constexpr int OUT_OLD_CHANGED = -1;
+// another process changed while the run compared and copied it: the
+// system's word for a file that changed under its user, so that a stream's
+// errno reads right wherever it is shown.
+constexpr int OUT_OLD_CHANGED = ESTALE;
 
 // Prepares the writer for a run whose files are opened with mode "w"
 // (replaced) or "a" (extended); reads the process's umask and keeps a

@@ -175,11 +175,14 @@ TEST(LineReader, ALastContinuationLineWithoutNewlineAcrossTheBufferEnd) {
   for (size_t before_end : {1, 2, 3, 8, 20}) {
     for (const std::string& tail : {std::string("^ IN TXT x"), std::string("^ IN TXT x\r")}) {
       SCOPED_TRACE(std::to_string(before_end) + " bytes before the end of the buffer");
-      // 300 lines before the host line, so that the reading asks for its
-      // continuation lines; the first takes what the others leave.
+      // Lines of 200 bytes before the host line, as many as a multiple of
+      // three, so that the reading asks for its continuation lines; the
+      // first takes what the others leave.
       size_t fill = READBUFSIZE - before_end - host.size();
-      std::string input = std::string(fill - 299 * 200 - 1, 'y') + "\n";
-      for (int i = 0; i < 299; i++) input += std::string(199, 'x') + "\n";
+      size_t lines = fill / 200 - fill / 200 % 3;
+      ASSERT_GE(lines, 3u);
+      std::string input = std::string(fill - (lines - 1) * 200 - 1, 'y') + "\n";
+      for (size_t i = 1; i < lines; i++) input += std::string(199, 'x') + "\n";
       input += host + tail;
       ASSERT_EQ(input.find('^'), READBUFSIZE - before_end);
       FILE* fp = tmpfile();

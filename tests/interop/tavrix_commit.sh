@@ -189,5 +189,37 @@ for folder in "$wd" "$wd/d1" "$wd/d2"; do
     fail "folder $folder is not synced after the last rename: $(cat trace)"
 done
 
+# A file edited in place (the same inode) by another process after the
+# run compared its first part: the run stops at its first comparing read
+# (SIGSTOP from strace), the file is edited, the run goes on. No byte the
+# other process wrote may reach the new file: the run fails instead.
+mkdir race && for i in $(seq 1 3000); do printf 'h%d ::%x :1:\n' "$i" "$i"; done > race/old.hosts
+{ cat race/old.hosts; echo 'last ::ffff :1:'; } > race/new.hosts
+(cd race && "$tavrix" -w -r -b 64 -p 2001:db8::/48 old.hosts) || fail "race: the old file"
+# The reads of the dynamic loader come first.
+printf 'a ::1 :1:\n' > race/tiny
+"${strace[@]}" -o trace -e trace=pread64 "$tavrix" -r -b 64 -p 2001:db8::/48 race/tiny > /dev/null
+first=$(($(grep -c '^pread64(' trace) + 1))
+(cd race && exec "${strace[@]}" -o /dev/null -e inject=pread64:signal=SIGSTOP:when="$first" \
+   "$tavrix" -w -r -b 64 -p 2001:db8::/48 new.hosts) 2> race.err &
+tracer=$!
+pid= state=
+for _ in $(seq 1 600); do
+  pid=$(cat "/proc/$tracer/task/$tracer/children" 2>/dev/null)
+  pid=${pid%% *}
+  state=$(awk '{print $3}' "/proc/${pid:-none}/stat" 2>/dev/null)
+  [ "$state" = t ] || [ "$state" = T ] && break
+  sleep 0.05
+done
+printf EDITED | dd of=race/zkr.0001 bs=1 seek=10 conv=notrunc status=none
+[ -n "$pid" ] && kill -CONT "$pid"
+wait "$tracer"
+status=$?
+[ "$state" = t ] || [ "$state" = T ] || fail "race: the run did not stop at its first read ($state)"
+[ "$status" -eq 127 ] || fail "race: status $status, expected 127"
+grep -qx 'tavrix: error writing zkr.0001: another process changed the old file during the run' \
+  race.err || fail "race: message: $(cat race.err)"
+[ "$(find race -name '.tavrix.*' | wc -l)" -eq 0 ] || fail "race: temporaries left"
+
 [ "$failures" -eq 0 ] && echo "commit: all checks passed"
 [ "$failures" -eq 0 ]

@@ -29,26 +29,19 @@ namespace {
 // zone written to least recently, whose commands go to the temporary first.
 constexpr size_t SPOOL_BUFFERS = 64;
 
-// A stretch of one zone's commands in the temporary, or none (len 0).
+// A stretch of one zone's commands in the temporary.
 struct block_t {
   uint64_t off;
   uint64_t len;
 };
 
-// A block in the temporary begins with the place of the zone's next block,
-// filled in when that is written: the zones' chains of blocks stay out of
-// memory however many there are.
-constexpr size_t BLOCK_HEAD = sizeof(block_t);
-
-// One zone: its name, its first and last block in the temporary, and its
-// commands since the last block.
+// One zone: its name, its blocks in the temporary, and its commands since
+// the last block.
 struct zone_t {
   char* name;
   size_t namelen;
-  block_t first;
-  block_t last;
-  char* buf;    // BLOCK_HEAD + SPOOL_CHUNK bytes, the commands after the
-                // head; or none
+  std::vector<block_t> blocks;
+  char* buf;    // SPOOL_CHUNK bytes, or none
   size_t used;  // bytes of commands in buf
   uint64_t last_use;  // when a command was last added
 };
@@ -124,19 +117,11 @@ void get(char* p, size_t len, uint64_t off) {
   transfer(pread, p, len, off, "reading", EIO);
 }
 
-// Writes the commands in z's buffer as its next block, with an empty head,
-// and links the block before it to it.
+// Writes the commands in z's buffer as its next block.
 void write_block(zone_t* z) {
-  const block_t none = {0, 0};
-  const block_t block = {spool_size, z->used};
-  memcpy(z->buf, &none, BLOCK_HEAD);
-  put(z->buf, BLOCK_HEAD + z->used, spool_size);
-  spool_size += BLOCK_HEAD + z->used;
-  if (z->first.len == 0)
-    z->first = block;
-  else
-    put(reinterpret_cast<const char*>(&block), BLOCK_HEAD, z->last.off);
-  z->last = block;
+  put(z->buf, z->used, spool_size);
+  z->blocks.push_back({spool_size, z->used});
+  spool_size += z->used;
   z->used = 0;
 }
 
@@ -144,7 +129,7 @@ void write_block(zone_t* z) {
 // else the one of the zone least recently written to.
 void give_buffer(size_t zi) {
   if (buffers < SPOOL_BUFFERS) {
-    zones[zi].buf = static_cast<char*>(malloc(BLOCK_HEAD + SPOOL_CHUNK));
+    zones[zi].buf = static_cast<char*>(malloc(SPOOL_CHUNK));
     if (zones[zi].buf == nullptr) errexit("out of memory for the update spool\n");
     buffered[buffers++] = zi;
     return;
@@ -168,7 +153,7 @@ size_t zone_of(const char* name) {
   if (it != zone_index.end()) return it->second;
   char* copy = strdup(name);
   if (copy == nullptr) errexit("out of memory for the update spool\n");
-  zones.push_back({copy, len, {0, 0}, {0, 0}, nullptr, 0, 0});
+  zones.push_back({copy, len, {}, nullptr, 0, 0});
   zone_index.emplace(std::string_view(copy, len), zones.size() - 1);
   return zones.size() - 1;
 }
@@ -181,7 +166,7 @@ void append(size_t zi, const char* text, size_t len) {
   zone_t* z = &zones[zi];
   z->last_use = ++uses;
   if (z->used + len > SPOOL_CHUNK) write_block(z);
-  memcpy(z->buf + BLOCK_HEAD + z->used, text, len);
+  memcpy(z->buf + z->used, text, len);
   z->used += len;
   last_zone = zi;
 }
@@ -247,7 +232,7 @@ struct sender_t {
   size_t done = 0;     // zones whose commands are all in messages made
   const zone_t* last_done = nullptr;
   const zone_t* open = nullptr;  // a zone whose commands are partly in them
-  char buf[BLOCK_HEAD + SPOOL_CHUNK];
+  char buf[SPOOL_CHUNK];
 
   void line(const zone_t* z, const char* p, size_t len) {
     if (p[0] != ';') {
@@ -284,14 +269,11 @@ struct sender_t {
     }
   }
   void zone(const zone_t* z) {
-    for (block_t b = z->first; b.len > 0;) {
-      // A length no block can have: the temporary was changed under us.
-      if (b.len > SPOOL_CHUNK) spool_failed("reading", EIO);
-      get(buf, BLOCK_HEAD + b.len, b.off);
-      text(z, buf + BLOCK_HEAD, b.len);
-      memcpy(&b, buf, BLOCK_HEAD);
+    for (const block_t& b : z->blocks) {
+      get(buf, b.len, b.off);
+      text(z, buf, b.len);
     }
-    if (z->buf != nullptr) text(z, z->buf + BLOCK_HEAD, z->used);
+    if (z->buf != nullptr) text(z, z->buf, z->used);
     if (z->name[0] != '\0') {
       done++;
       last_done = z;

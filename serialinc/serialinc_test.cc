@@ -309,7 +309,7 @@ TEST_F(SerialincTest, IncrementRewritesTheField) {
     serial_t serial = 0;
     EXPECT_EQ(readserial(path.c_str(), &serial), row.serial != 0 ? 0 : -1);
     EXPECT_EQ(serial, row.serial);
-    EXPECT_EQ(incserial(path.c_str(), NOW), row.rc);
+    EXPECT_EQ(incserial(path.c_str(), NOW, false, nullptr), row.rc);
     EXPECT_EQ(readfile(path), row.after.empty() ? row.before : row.after);
   }
 }
@@ -319,7 +319,7 @@ TEST_F(SerialincTest, IncrementKeepsTheFile) {
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
   struct stat before, after;
   ASSERT_EQ(stat(path.c_str(), &before), 0);
-  EXPECT_EQ(incserial(path.c_str(), NOW), 0);
+  EXPECT_EQ(incserial(path.c_str(), NOW, false, nullptr), 0);
   ASSERT_EQ(stat(path.c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(after.st_size, before.st_size);
@@ -327,7 +327,7 @@ TEST_F(SerialincTest, IncrementKeepsTheFile) {
 }
 
 TEST_F(SerialincTest, IncrementWithoutFile) {
-  EXPECT_EQ(incserial((dir + "/missing").c_str(), NOW), SI_ENOOPEN);
+  EXPECT_EQ(incserial((dir + "/missing").c_str(), NOW, false, nullptr), SI_ENOOPEN);
 }
 
 // A zone file in memory whose writing or closing can be made to fail.
@@ -401,7 +401,7 @@ TEST(IncSerialFp, ReportsFailingWritesAndCloses) {
     ck.failclose = row.failclose;
     FILE* fp = cookieopen(&ck, "r+");
     ASSERT_NE(fp, nullptr);
-    EXPECT_EQ(incserialfp(fp, NOW), row.rc);
+    EXPECT_EQ(incserialfp(fp, NOW, nullptr), row.rc);
     EXPECT_TRUE(ck.closed);
     EXPECT_EQ(ck.data, row.after);
   }
@@ -460,7 +460,7 @@ TEST_F(SerialincTest, MainUsesTheClockItIsGiven) {
   EXPECT_EQ(runmain({"-u", zone.c_str(), none.c_str()}, stdout, &err), SI_EXIT_FAILED);
   EXPECT_EQ(readfile(zone), "@ IN SOA ns. hm. (\n 1772625601 )\n");
   EXPECT_EQ(err, "Can not increment serial number in " + none +
-                     "\nerror -2:  unexpected end of file\n");
+                     "\nerror -2:  unexpected end of file: no SOA record\n");
 }
 
 TEST_F(SerialincTest, MainReportsLostOutput) {

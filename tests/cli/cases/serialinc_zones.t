@@ -75,7 +75,7 @@ $ serialinc -u db.one db.two
 |db.two                        	 999999999
 --- stderr
 |Can not increment serial number in db.one
-|error -4:  not enough space left for serialno
+|error -4:  not enough space left for serialno: field of 10 characters, 11 needed (-U widens it)
 --- status 2
 
 === "(" before the serial on the SOA line

@@ -17,6 +17,8 @@
 // Zone files are read in lines of at most this many bytes, the line break
 // and the terminating null included; longer lines come in pieces.
 constexpr size_t LINESIZE = 4096;
+// The buffer of a zone file read from end to end.
+constexpr size_t READSIZE = 65536;
 
 void si_assert_fail(const char* cond, const char* file, int line, const char* func) {
   fflush(stdout);
@@ -249,6 +251,14 @@ static long soatypeend(const char* line, size_t len) {
   }
 }
 
+// Whether line[0, len) holds "soa" in any case.
+static bool mayholdsoa(const char* line, size_t len) {
+  for (size_t i = 1; i + 1 < len; ++i)
+    if ((line[i] | 0x20) == 'o' && (line[i + 1] | 0x20) == 'a' && (line[i - 1] | 0x20) == 's')
+      return true;
+  return false;
+}
+
 // Where the text of a line stands at the end of one of its pieces; a line
 // break ends every state.
 struct scanstate {
@@ -333,6 +343,12 @@ static int scanserials(FILE* fp, soascan_t* scan, bool all) {
   scanstate st;
   size_t len;
   while ((len = readline(fp, line, sizeof line)) > 0) {
+    // A whole line leaves nothing open for the next one; without "soa" it
+    // is no SOA line, and most lines of a large zone end here.
+    if (line[len - 1] == '\n' && !mayholdsoa(line, len)) {
+      st = scanstate{};
+      continue;
+    }
     maskline(line, len, &st);
     const long back = soaback(line, len);
     if (back == NOSOA) continue;
@@ -565,6 +581,9 @@ int incserial(const char* path, time_t now, bool widen, incinfo_t* info) {
     close(fd);
     return SI_ENOOPEN;
   }
+  // Every line is read: large reads keep a large zone quick.
+  static char readbuf[READSIZE];
+  if (setvbuf(fp, readbuf, _IOFBF, sizeof readbuf) != 0) return closewith(fp, SI_ENOOPEN);
   soascan_t scan;
   serial_t serial;
   int rc = planincrement(fp, now, &scan, &serial, info);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -301,6 +303,48 @@ TEST_F(SerialincTest, IncrementRewritesTheField) {
       {"largest serial", "@ IN SOA ns. hm. (\n4294967295 )\n", 4294967295, SI_ETOOBIG, ""},
       {"number beyond 64 bits", "@ IN SOA ns. hm. (\n99999999999999999999999 )\n", 0,
        SI_ENOSERIAL, ""},
+      // Between the owner and the type: a TTL, the class, both in either
+      // order, or neither; the class in any case, and IN only.
+      {"class before the TTL", "@ IN 3600 SOA ns. hm. (\n 2024010101 )\n", 2024010101, 0,
+       "@ IN 3600 SOA ns. hm. (\n 2026030401 )\n"},
+      {"TTL without class", "@ 3600 SOA ns. hm. (\n 2024010101 )\n", 2024010101, 0,
+       "@ 3600 SOA ns. hm. (\n 2026030401 )\n"},
+      {"TTL with units without class, serial on the line",
+       "example.com. 1h30m SOA ns. hm. 2024010101 3600 900 604800 86400\n", 2024010101, 0,
+       "example.com. 1h30m SOA ns. hm. 2026030401 3600 900 604800 86400\n"},
+      {"neither TTL nor class", "@ SOA ns. hm. 2024010101 3600 900 604800 86400\n", 2024010101,
+       0, "@ SOA ns. hm. 2026030401 3600 900 604800 86400\n"},
+      {"no owner, no class, lower-case type", "\tsoa ns. hm. (\n 2024010101 )\n", 2024010101,
+       0, "\tsoa ns. hm. (\n 2026030401 )\n"},
+      {"class in mixed case after a TTL in mixed case", "@ 1D In Soa ns. hm. (\n 2024010101 )\n",
+       2024010101, 0, "@ 1D In Soa ns. hm. (\n 2026030401 )\n"},
+      {"class CH is not ours", "@ CH SOA ns. hm. (\n 2024010101 )\n", 0, SI_EEOF, ""},
+      {"class HS after a TTL is not ours", "@ 3600 HS SOA ns. hm. (\n 2024010101 )\n", 0,
+       SI_EEOF, ""},
+      {"class in a comment does not count", "@ 3600 ; CH\n@ SOA ns. hm. (\n 2024010101 )\n",
+       2024010101, 0, "@ 3600 ; CH\n@ SOA ns. hm. (\n 2026030401 )\n"},
+      {"soa as data of another type is no SOA line",
+       "www IN TXT soa ns. hm. 1234567890 1 2 3 4\n@ SOA ns. hm. (\n 2024010101 )\n",
+       2024010101, 0,
+       "www IN TXT soa ns. hm. 1234567890 1 2 3 4\n@ SOA ns. hm. (\n 2026030401 )\n"},
+      {"two TTLs are no SOA line", "@ 3600 3600 SOA ns. hm. (\n 2024010101 )\n", 0, SI_EEOF,
+       ""},
+      {"a directive is no SOA line", "$ORIGIN soa\n@ SOA ns. hm. (\n 2024010101 )\n",
+       2024010101, 0, "$ORIGIN soa\n@ SOA ns. hm. (\n 2026030401 )\n"},
+      // Every SOA record gets the same new serial, from the largest.
+      {"AXFR dump: the SOA record first and last",
+       "@ 3600 IN SOA ns. hm. 2024010101 3600 900 604800 86400\n@ 3600 IN NS ns.\n"
+       "@ 3600 IN SOA ns. hm. 2024010101 3600 900 604800 86400\n",
+       2024010101, 0,
+       "@ 3600 IN SOA ns. hm. 2026030401 3600 900 604800 86400\n@ 3600 IN NS ns.\n"
+       "@ 3600 IN SOA ns. hm. 2026030401 3600 900 604800 86400\n"},
+      {"two SOA records with different serials: both raised past the larger",
+       "@ SOA ns. hm. (\n 2024010101 )\n@ SOA ns. hm. (\n 2027010105 )\n", 2024010101, 0,
+       "@ SOA ns. hm. (\n 2027010106 )\n@ SOA ns. hm. (\n 2027010106 )\n"},
+      {"the second SOA record narrow: neither is changed",
+       "@ SOA ns. hm. (\n 41         )\n@ SOA ns. hm. (\n 41 )\n", 41, SI_ENOSPACE, ""},
+      {"the second SOA record without serial: neither is changed",
+       "@ SOA ns. hm. (\n 41         )\n@ SOA ns. hm. (\n x )\n", 41, SI_ENOSERIAL, ""},
   };
   int n = 0;
   for (const Row& row : rows) {
@@ -324,6 +368,94 @@ TEST_F(SerialincTest, IncrementKeepsTheFile) {
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(after.st_size, before.st_size);
   EXPECT_EQ(after.st_mode, before.st_mode);
+}
+
+TEST_F(SerialincTest, TooManySoaRecords) {
+  std::string zone;
+  for (int k = 0; k <= SOA_MAX; ++k) zone += "@ SOA ns. hm. (\n 41         )\n";
+  const std::string path = writefile("zone", zone);
+  EXPECT_EQ(incserial(path.c_str(), NOW, false, nullptr), SI_ETOOMANY);
+  EXPECT_EQ(readfile(path), zone);
+}
+
+// The names in dir, but . and ..
+std::vector<std::string> listdir(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return names;
+  while (const dirent* e = readdir(d))
+    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// -U: where a field lacks room the file is written anew with the serial
+// widened and every other byte kept; where all have room, as -u.
+TEST_F(SerialincTest, WidenWritesTheFileAnew) {
+  struct Row {
+    const char* what;
+    std::string before;
+    int rc;
+    std::string after;
+    bool replaced;  // a new inode
+  } rows[] = {
+      {"narrow counter", "@ IN SOA ns. hm. 2 3600 900 604800 86400\n", 0,
+       "@ IN SOA ns. hm. 3 3600 900 604800 86400\n", true},
+      {"date against its comment, tabs kept", "@\tSOA\tns. hm. (\n\t2024010101; serial\n\t3600 )\n",
+       0, "@\tSOA\tns. hm. (\n\t2026030401; serial\n\t3600 )\n", true},
+      {"narrow counter becoming wider", "@ SOA ns. hm. (\n\t99\t\t; serial\n\t3600 )\n", 0,
+       "@ SOA ns. hm. (\n\t100\t\t; serial\n\t3600 )\n", true},
+      {"AXFR dump, both narrow", "@ SOA ns. hm. 7 1 2 3 4\n@ NS ns.\n@ SOA ns. hm. 7 1 2 3 4\n", 0,
+       "@ SOA ns. hm. 8 1 2 3 4\n@ NS ns.\n@ SOA ns. hm. 8 1 2 3 4\n", true},
+      {"field with room: in place, padded as -u", "@ SOA ns. hm. (\n 41         )\n", 0,
+       "@ SOA ns. hm. (\n 42         )\n", false},
+      {"new serial beyond 32 bits", "@ SOA ns. hm. (\n4294967295)\n", SI_ETOOBIG, "", false},
+  };
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string name = "zone" + std::to_string(n++);
+    const std::string path = writefile(name, row.before);
+    ASSERT_EQ(chmod(path.c_str(), 0604), 0);
+    struct stat before, after;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    EXPECT_EQ(incserial(path.c_str(), NOW, true, nullptr), row.rc);
+    EXPECT_EQ(readfile(path), row.after.empty() ? row.before : row.after);
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino != before.st_ino, row.replaced);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    // No temporary is left beside it.
+    EXPECT_EQ(listdir(dir).size(), static_cast<size_t>(n));
+  }
+}
+
+TEST_F(SerialincTest, WidenKeepsASymbolicLink) {
+  const std::string path = writefile("zone", "@ SOA ns. hm. 2 1 2 3 4\n");
+  const std::string link = dir + "/link";
+  ASSERT_EQ(symlink("zone", link.c_str()), 0);
+  made.push_back(link);
+  EXPECT_EQ(incserial(link.c_str(), NOW, true, nullptr), 0);
+  struct stat st;
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(readfile(path), "@ SOA ns. hm. 3 1 2 3 4\n");
+}
+
+// A failed F_GETFL (-1) must not become the descriptor's flags: every bit
+// set would make each write an append at the end of the zone.
+TEST(DropNonblock, RefusesFailedFlags) {
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_NONBLOCK), 0);
+  EXPECT_EQ(dropnonblock(fds[1], -1), -1);
+  EXPECT_EQ(fcntl(fds[1], F_GETFL) & (O_APPEND | O_NONBLOCK), O_NONBLOCK);
+  EXPECT_EQ(dropnonblock(fds[1], fcntl(fds[1], F_GETFL)), 0);
+  EXPECT_EQ(fcntl(fds[1], F_GETFL) & (O_APPEND | O_NONBLOCK), 0);
+  close(fds[0]);
+  close(fds[1]);
+  EXPECT_EQ(dropnonblock(fds[1], O_RDWR), -1);
 }
 
 TEST_F(SerialincTest, IncrementWithoutFile) {

@@ -109,3 +109,23 @@ $ timeout 10 serialinc -u fifo /dev/null dir; echo "status $?"
 |error -1:  couldn't open zone file for modifying
 |Can not increment serial number in dir
 |error -1:  couldn't open zone file for modifying
+
+=== print mode on a full device with time-stamp serials: the error of the failed write is named
+$ serialinc $(printf 'db %.0s' $(seq 100)) 2>&1 >/dev/full | sed 's|^[^ ]*serialinc: |serialinc: |' >&2; exit ${PIPESTATUS[0]}
+--- file db
+|@ IN SOA ns. hm. (
+|  1700000000 ; serial
+|  3600 )
+--- stderr
+|serialinc: error on writing standard output: No space left on device
+--- status 2
+
+=== print mode on a full device with date serials: the error of the failed write is named
+$ serialinc $(printf 'db %.0s' $(seq 100)) 2>&1 >/dev/full | sed 's|^[^ ]*serialinc: |serialinc: |' >&2; exit ${PIPESTATUS[0]}
+--- file db
+|@ IN SOA ns. hm. (
+|  2024010101 ; serial
+|  3600 )
+--- stderr
+|serialinc: error on writing standard output: No space left on device
+--- status 2

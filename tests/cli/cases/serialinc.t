@@ -29,6 +29,16 @@ $ serialinc -s 12a 2>&1 >/dev/null | sed 's|^\(usage: \)[^ ]*serialinc |\1serial
 |usage: serialinc {-s serial | [-u | -U] zonefile [...]}
 --- status 1
 
+=== -s with a number no serial can hold, and the largest one
+$ serialinc -s 4294967295
+$ serialinc -s 4294967296 2>&1 >/dev/null | sed 's|^\(usage: \)[^ ]*serialinc |\1serialinc |' >&2; exit ${PIPESTATUS[0]}
+--- stdout
+|4294967295	4294-96-72 Version 95
+--- stderr
+|serial must be a decimal number from 0 to 4294967295: 4294967296
+|usage: serialinc {-s serial | [-u | -U] zonefile [...]}
+--- status 1
+
 === an unknown option
 $ serialinc -x zone 2>&1 >/dev/null | sed 's|^\(usage: \)[^ ]*serialinc |\1serialinc |' >&2; exit ${PIPESTATUS[0]}
 --- stderr

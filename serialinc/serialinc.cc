@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 // Zone files are read in lines of at most this many bytes, the line break
 // and the terminating null included; longer lines come in pieces.
@@ -127,17 +126,24 @@ int printserial(FILE* out, const char* name, serial_t serial) {
 
 // Reads up to and including the next line break, at most size - 1 bytes,
 // and terminates the text; returns the number of bytes read, which counts
-// null bytes too (0 at the end of the file or on a read error). The stream
-// is ours alone: unlocked reads keep a scan of a large zone fast.
-static size_t readline(FILE* fp, char* buf, size_t size) {
+// null bytes too (0 at the end of the file or on a read error), and sets
+// *psoa when they hold "soa" in any case. The stream is ours alone:
+// unlocked reads keep a scan of a large zone fast.
+static size_t readline(FILE* fp, char* buf, size_t size, bool* psoa) {
   size_t len = 0;
+  bool soa = false;
+  // The last three bytes read, in lower case.
+  unsigned last = 0;
   while (len + 1 < size) {
     const int c = getc_unlocked(fp);
     if (c == EOF) break;
     buf[len++] = static_cast<char>(c);
     if (c == '\n') break;
+    last = (last << 8 | (static_cast<unsigned>(c) | 0x20)) & 0xffffff;
+    soa |= last == ('s' << 16 | 'o' << 8 | 'a');
   }
   buf[len] = '\0';
+  *psoa = soa;
   return len;
 }
 
@@ -251,12 +257,11 @@ static long soatypeend(const char* line, size_t len) {
   }
 }
 
-// Whether line[0, len) holds "soa" in any case.
-static bool mayholdsoa(const char* line, size_t len) {
-  for (size_t i = 1; i + 1 < len; ++i)
-    if ((line[i] | 0x20) == 'o' && (line[i + 1] | 0x20) == 'a' && (line[i - 1] | 0x20) == 's')
-      return true;
-  return false;
+// Whether line[0, len) holds a quote, a backslash or a ";", which open
+// what goes on into the next piece of a long line.
+static bool hasopener(const char* line, size_t len) {
+  return memchr(line, '"', len) != nullptr || memchr(line, '\\', len) != nullptr ||
+         memchr(line, ';', len) != nullptr;
 }
 
 // Where the text of a line stands at the end of one of its pieces; a line
@@ -342,10 +347,15 @@ static int scanserials(FILE* fp, soascan_t* scan, bool all) {
   char line[LINESIZE];
   scanstate st;
   size_t len;
-  while ((len = readline(fp, line, sizeof line)) > 0) {
-    // A whole line leaves nothing open for the next one; without "soa" it
-    // is no SOA line, and most lines of a large zone end here.
-    if (line[len - 1] == '\n' && !mayholdsoa(line, len)) {
+  bool soa;
+  while ((len = readline(fp, line, sizeof line, &soa)) > 0) {
+    // Without "soa" a piece is no SOA line, and most lines of a large zone
+    // end here: a whole line leaves nothing open for the next one, and a
+    // piece of a longer line without quotes, escapes and comments, read
+    // where nothing was open, leaves nothing open either.
+    if (!soa &&
+        (line[len - 1] == '\n' ||
+         (!st.instring && !st.incomment && !st.escaped && !hasopener(line, len)))) {
       st = scanstate{};
       continue;
     }
@@ -528,9 +538,11 @@ static bool copywidened(FILE* in, FILE* out, const soascan_t& scan, serial_t ser
 
 // Syncs the folder of path, so that a rename in it reaches the disk.
 static bool syncfolder(const char* path) {
+  char folder[PATH_MAX];
   const char* slash = strrchr(path, '/');
-  std::string folder = slash == nullptr ? "." : slash == path ? "/" : std::string(path, slash);
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (slash == nullptr) snprintf(folder, sizeof folder, ".");
+  else snprintf(folder, sizeof folder, "%.*s", static_cast<int>(slash == path ? 1 : slash - path), path);
+  const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool ok = fsync(fd) == 0;
   return close(fd) == 0 && ok;
@@ -543,14 +555,12 @@ static bool syncfolder(const char* path) {
 static int writewidened(FILE* fp, int fd, const char* path, const struct stat& st,
                         const soascan_t& scan, serial_t serial) {
   // A symbolic link stays: the file it points to is replaced.
-  char* target = realpath(path, nullptr);
-  if (target == nullptr) return SI_EWIDEN;
-  std::string temp = std::string(target) + ".serialinc.XXXXXX";
-  const int tfd = mkostemp(temp.data(), O_CLOEXEC);
-  if (tfd < 0) {
-    free(target);
-    return SI_EWIDEN;
-  }
+  char target[PATH_MAX];
+  char temp[PATH_MAX + sizeof ".serialinc.XXXXXX"];
+  if (realpath(path, target) == nullptr) return SI_EWIDEN;
+  snprintf(temp, sizeof temp, "%s.serialinc.XXXXXX", target);
+  const int tfd = mkostemp(temp, O_CLOEXEC);
+  if (tfd < 0) return SI_EWIDEN;
   // The owner and group where the process may set them, else the group
   // alone; a file that stays ours is no failure.
   if (fchown(tfd, st.st_uid, st.st_gid) != 0) (void)!fchown(tfd, static_cast<uid_t>(-1), st.st_gid);
@@ -561,10 +571,9 @@ static int writewidened(FILE* fp, int fd, const char* path, const struct stat& s
   else close(tfd);
   int rc = ok ? 0 : SI_EWIDEN;
   if (rc == 0 && !islive(fd, path)) rc = SI_EREPLACED;
-  if (rc == 0 && rename(temp.c_str(), target) != 0) rc = SI_EWIDEN;
-  if (rc != 0) unlink(temp.c_str());
+  if (rc == 0 && rename(temp, target) != 0) rc = SI_EWIDEN;
+  if (rc != 0) unlink(temp);
   else if (!syncfolder(target)) rc = SI_EWIDEN;
-  free(target);
   return rc;
 }
 

@@ -336,6 +336,56 @@ static long soaback(const char* line, size_t len) {
   return distance == 1 ? 0 : static_cast<long>(distance);
 }
 
+// The offset of the first "soa", in any case, in block[0, n); n when
+// there is none.
+static size_t findsoa(const char* block, size_t n) {
+  if (n < 3) return n;
+  // An "o" with a byte before and after it, found by memchr: a zone is
+  // searched at the speed of memory.
+  const char* const end = block + n - 1;
+  const char* p = block + 1;
+  const char* lower = block;
+  const char* upper = block;
+  while (p < end) {
+    if (lower < p) {
+      lower = static_cast<const char*>(memchr(p, 'o', static_cast<size_t>(end - p)));
+      if (lower == nullptr) lower = end;
+    }
+    if (upper < p) {
+      upper = static_cast<const char*>(memchr(p, 'O', static_cast<size_t>(end - p)));
+      if (upper == nullptr) upper = end;
+    }
+    const char* o = lower < upper ? lower : upper;
+    if (o == end) break;
+    if ((o[-1] | 0x20) == 's' && (o[1] | 0x20) == 'a') return static_cast<size_t>(o - 1 - block);
+    p = o + 1;
+  }
+  return n;
+}
+
+// Moves fp, standing at the start of a line, over the whole lines that do
+// not hold "soa" in any case: to the start of the first line that does,
+// or to the end of the file. False when reading or positioning fails.
+static bool skiptosoa(FILE* fp) {
+  static char block[READSIZE];
+  long at = ftell(fp);
+  if (at < 0) return false;
+  long linestart = at;
+  for (;;) {
+    const size_t n = fread(block, 1, sizeof block, fp);
+    if (ferror(fp)) return false;
+    const size_t found = findsoa(block, n);
+    const size_t upto = found < n ? found : n;
+    const void* nl = memrchr(block, '\n', upto);
+    if (nl != nullptr) linestart = at + (static_cast<const char*>(nl) - block) + 1;
+    if (found < n) return fseek(fp, linestart, SEEK_SET) == 0;
+    if (n < sizeof block) return true;
+    // A "soa" across the end of the block is found in the next one.
+    at += static_cast<long>(n) - 2;
+    if (fseek(fp, at, SEEK_SET) != 0) return false;
+  }
+}
+
 // The one reading of where serials are, for printing and incrementing
 // alike: finds the SOA records, passes over comments and reads each
 // serial with the white space after it. Stops after the first record
@@ -348,7 +398,11 @@ static int scanserials(FILE* fp, soascan_t* scan, bool all) {
   scanstate st;
   size_t len;
   bool soa;
-  while ((len = readline(fp, line, sizeof line, &soa)) > 0) {
+  bool linestart = true;
+  for (;;) {
+    if (linestart && !skiptosoa(fp)) return SI_EEOF;
+    if ((len = readline(fp, line, sizeof line, &soa)) == 0) break;
+    linestart = line[len - 1] == '\n';
     // Without "soa" a piece is no SOA line, and most lines of a large zone
     // end here: a whole line leaves nothing open for the next one, and a
     // piece of a longer line without quotes, escapes and comments, read
@@ -384,6 +438,7 @@ static int scanserials(FILE* fp, soascan_t* scan, bool all) {
     soa.width = end - soa.start;
     // The rest of the line is a line of its own, with nothing left open.
     st = scanstate{};
+    linestart = true;
     if (!all) break;
   }
   if (ferror(fp)) return SI_EEOF;

@@ -197,6 +197,23 @@ const std::string longcomment =
 // A header comment with "in" and then "SOA" and more after them.
 const std::string header = "; Remember to increment the SOA serial (YYYYMMDDnn) on every change\n";
 
+// Comment lines, n bytes in all.
+std::string filler(size_t n) {
+  std::string text;
+  while (n - text.size() >= 64) text += ";" + std::string(62, 'x') + "\n";
+  const size_t rest = n - text.size();
+  if (rest == 1) text += "\n";
+  if (rest > 1) text += ";" + std::string(rest - 2, 'x') + "\n";
+  return text;
+}
+
+// A one-line SOA record whose type "SOA" begins at offset at of the file,
+// 600 bytes after the start of its line.
+std::string soaat(size_t at, const char* serial) {
+  const std::string head = "@" + std::string(596, ' ') + "IN ";
+  return filler(at - head.size()) + head + "SOA ns. hm. " + serial + " 1 2 3 4\n";
+}
+
 // Both modes read the serial at the same place: print mode reads there the
 // number that -u rewrites, and fails where -u finds no serial.
 TEST_F(SerialincTest, IncrementRewritesTheField) {
@@ -303,6 +320,20 @@ TEST_F(SerialincTest, IncrementRewritesTheField) {
       {"largest serial", "@ IN SOA ns. hm. (\n4294967295 )\n", 4294967295, SI_ETOOBIG, ""},
       {"number beyond 64 bits", "@ IN SOA ns. hm. (\n99999999999999999999999 )\n", 0,
        SI_ENOSERIAL, ""},
+      // Zones are searched 64 KiB at a time: an SOA whose type lies across
+      // the end of such a piece, or whose line begins in the piece before.
+      {"type across the end of a piece, first byte", soaat(65534, "2024010101"), 2024010101, 0,
+       soaat(65534, "2026030401")},
+      {"type across the end of a piece, second byte", soaat(65535, "2024010101"), 2024010101, 0,
+       soaat(65535, "2026030401")},
+      {"type at the start of the second piece", soaat(65536, "2024010101"), 2024010101, 0,
+       soaat(65536, "2026030401")},
+      {"type far into the file", soaat(200000, "2024010101"), 2024010101, 0,
+       soaat(200000, "2026030401")},
+      {"the second SOA record pieces after the first",
+       "@ SOA ns. hm. 2024010101 1 2 3 4\n" + filler(140000) + "@ SOA ns. hm. 2024010101 1 2 3 4\n",
+       2024010101, 0,
+       "@ SOA ns. hm. 2026030401 1 2 3 4\n" + filler(140000) + "@ SOA ns. hm. 2026030401 1 2 3 4\n"},
       // Between the owner and the type: a TTL, the class, both in either
       // order, or neither; the class in any case, and IN only.
       {"class before the TTL", "@ IN 3600 SOA ns. hm. (\n 2024010101 )\n", 2024010101, 0,

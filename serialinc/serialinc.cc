@@ -13,6 +13,22 @@
 #include <cstdlib>
 #include <cstring>
 
+// One SOA record's serial as found in a zone file.
+struct soaserial_t {
+  long start = 0;         // offset of its first digit
+  long digits = 0;        // how many digits it has
+  long width = 0;         // the digits with all the white space after them
+  bool endsfile = false;  // nothing but white space follows it
+  serial_t value = 0;
+};
+
+// The SOA records of a zone file, in file order.
+struct soascan_t {
+  soaserial_t soa[SOA_MAX];
+  int count = 0;
+  bool sawsoa = false;  // an SOA line came, whether or not a serial followed
+};
+
 // Zone files are read in lines of at most this many bytes, the line break
 // and the terminating null included; longer lines come in pieces.
 constexpr size_t LINESIZE = 4096;

@@ -32,6 +32,10 @@ enum : int {
   SI_EXIT_FAILED = 2,  // some file could not be handled, or output was lost
 };
 
+// The most SOA records a zone file may hold; every one counts, as an AXFR
+// dump holds the same one first and last.
+constexpr int SOA_MAX = 16;
+
 // Codes of incserial; incerrmsg gives their messages.
 enum : int {
   SI_ENOOPEN = -1,   // the file could not be opened for updating
@@ -64,26 +68,6 @@ int serialfromstr(const char* str, serial_t* pserial);
 // reading. Returns 0, or -1 when the stream failed.
 int printserial(FILE* out, const char* name, serial_t serial);
 
-// One SOA record's serial as found in a zone file.
-struct soaserial_t {
-  long start = 0;         // offset of its first digit
-  long digits = 0;        // how many digits it has
-  long width = 0;         // the digits with all the white space after them
-  bool endsfile = false;  // nothing but white space follows it
-  serial_t value = 0;
-};
-
-// Every SOA record of a zone file counts: an AXFR dump holds the same one
-// first and last.
-constexpr int SOA_MAX = 16;
-
-// The SOA records of a zone file, in file order.
-struct soascan_t {
-  soaserial_t soa[SOA_MAX];
-  int count = 0;
-  bool sawsoa = false;  // an SOA line came, whether or not a serial followed
-};
-
 // Print mode: the serial of the file's first SOA record, read where
 // incserial would rewrite it, under a shared lock (where the file system
 // has locks). Returns 0, or -1 when the file cannot be read or holds no
@@ -92,9 +76,9 @@ int readserial(const char* path, serial_t* pserial);
 
 // What a failed increment saw, for its message.
 struct incinfo_t {
-  bool sawsoa = false;  // SI_EEOF: an SOA line came, but no serial after it
-  long width = 0;       // SI_ENOSPACE: the first field too narrow, its width
-  long needed = 0;      // SI_ENOSPACE: the width the new serial needs there
+  bool sawsoa = false;     // SI_EEOF: an SOA line came, but no serial after it
+  long width = 0;          // SI_ENOSPACE: the first field too narrow, its width
+  long needed = 0;         // SI_ENOSPACE: the width the new serial needs there
   bool widenable = false;  // SI_ENOSPACE: the new serial fits an SOA record
 };
 
@@ -104,7 +88,8 @@ struct incinfo_t {
 // fields lack room is written anew beside it with the serials widened and
 // renamed over it. Returns 0 or one of the negative codes above, and fills
 // info (when not null) for the message; SI_ENOOPEN also for a path that is
-// not a regular file, which is not read from.
+// not a regular file, which is not read from. Must not be given a null
+// path.
 int incserial(const char* path, time_t now, bool widen, incinfo_t* info);
 // The same in place on a stream opened for updating, which it closes in
 // any case; the stream must allow positioning. It is synced when it has a
@@ -112,7 +97,7 @@ int incserial(const char* path, time_t now, bool widen, incinfo_t* info);
 int incserialfp(FILE* fp, time_t now, incinfo_t* info);
 
 // Writes the two lines of a failed increment of path, with code and what
-// info says, to standard error.
+// info says, to standard error. Must not be given code 0.
 void reportincerror(const char* path, int code, const incinfo_t& info);
 
 // Sets the status flags of fd to flags, which F_GETFL returned for it,

@@ -142,24 +142,17 @@ int printserial(FILE* out, const char* name, serial_t serial) {
 
 // Reads up to and including the next line break, at most size - 1 bytes,
 // and terminates the text; returns the number of bytes read, which counts
-// null bytes too (0 at the end of the file or on a read error), and sets
-// *psoa when they hold "soa" in any case. The stream is ours alone:
-// unlocked reads keep a scan of a large zone fast.
-static size_t readline(FILE* fp, char* buf, size_t size, bool* psoa) {
+// null bytes too (0 at the end of the file or on a read error). The
+// stream is ours alone: unlocked reads keep a scan of a large zone fast.
+static size_t readline(FILE* fp, char* buf, size_t size) {
   size_t len = 0;
-  bool soa = false;
-  // The last three bytes read, in lower case.
-  unsigned last = 0;
   while (len + 1 < size) {
     const int c = getc_unlocked(fp);
     if (c == EOF) break;
     buf[len++] = static_cast<char>(c);
     if (c == '\n') break;
-    last = (last << 8 | (static_cast<unsigned>(c) | 0x20)) & 0xffffff;
-    soa |= last == ('s' << 16 | 'o' << 8 | 'a');
   }
   buf[len] = '\0';
-  *psoa = soa;
   return len;
 }
 
@@ -413,17 +406,16 @@ static int scanserials(FILE* fp, soascan_t* scan, bool all) {
   char line[LINESIZE];
   scanstate st;
   size_t len;
-  bool soa;
   bool linestart = true;
   for (;;) {
     if (linestart && !skiptosoa(fp)) return SI_EEOF;
-    if ((len = readline(fp, line, sizeof line, &soa)) == 0) break;
+    if ((len = readline(fp, line, sizeof line)) == 0) break;
     linestart = line[len - 1] == '\n';
     // Without "soa" a piece is no SOA line, and most lines of a large zone
     // end here: a whole line leaves nothing open for the next one, and a
     // piece of a longer line without quotes, escapes and comments, read
     // where nothing was open, leaves nothing open either.
-    if (!soa &&
+    if (findsoa(line, len) == len &&
         (line[len - 1] == '\n' ||
          (!st.instring && !st.incomment && !st.escaped && !hasopener(line, len)))) {
       st = scanstate{};

@@ -76,7 +76,7 @@ int ttlfromstr(const char* str, uint64_t* pttl) {
 const char* ttl_faulttext(int code) {
   static_assert(MAXTTL == 2147483647, "the text below names MAXTTL");
   switch (code) {
-    case TTL_ZERO: return "a ttl of 0 is no ttl";
+    case TTL_ZERO: return "a ttl of 0 is refused (0 stands for no ttl)";
     case TTL_RANGE: return "ttl out of range (at most 2147483647 seconds)";
     default: return "illegal ttl (a number of seconds, or numbers with the units w d h m s, "
                     "each once, largest first: 1h30m)";

@@ -50,6 +50,7 @@ void usage(const char* msg) {
         "\t-S, --full-squeeze\t compress ipv6 address slightly more (like 2001:db8::1/128)\n"
         "\t-t, --ttl <ttlspec>\t specify ttl of RR (default is none or the host specific one)\n"
         "\t\t\t\t known ttl units are s(ecs), m(ins), h(ours), d(ays) or w(eeks) \n"
+        "\t\t\t\t (a number alone is seconds; 1h30m: each unit once, largest first)\n"
         "\t-d, --ddns-update\t print dynamic update messages to stdout (this implies -f) \n"
         "\t-l, --lookup=label\t The update add/del is done only for the host matching "
         "\"label\" \n"
@@ -288,7 +289,13 @@ int parseoptions(int argc, char** argv) {
         usagef("%s: unknown option char \\x%x\n", progname, optopt);
     }
   }
-  if (origin_arg != nullptr && name_checkhost(nullptr, 0, origin_arg, name_check(origin_arg, true)))
-    usagef("illegal origin \"%s\": BIND's check-names refuses it", origin_arg);
+  if (origin_arg != nullptr) {
+    namecheck_t check = name_check(origin_arg, true);
+    if (!check.hostname && settings.checknames == CHECKNAMES_FAIL)
+      usagef("illegal origin \"%s\": no host name (\"_\", or \"-\" at the start or end of a "
+             "label), which BIND's check-names refuses (--check-names=warn lets it pass)",
+             origin_arg);
+    name_checkhost(nullptr, 0, origin_arg, check);
+  }
   return optind;
 }

@@ -369,7 +369,7 @@ static const char* read_scopelist(char* list, const char* p) {
     } else if (is_alpha((unsigned char)*p) || *p == '_') {
       while (is_namechar((unsigned char)*p)) p++;
     }
-    if (p == word || !(*p == ',' || *p == ']' || is_space((unsigned char)*p))) {
+    if (p == word || !(*p == ',' || *p == ']' || *p == '\0' || is_space((unsigned char)*p))) {
       errmsg("parsehostline(): illegal scope name found near \"%.10s ...\"\n", word);
       return nullptr;
     }

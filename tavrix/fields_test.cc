@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "diag.h"
-#include "exitseam.h"
-#include "settings.h"
-
 namespace {
 
 TEST(Skipdelim, SkipsWhiteSpaceAndTheDelimiterAsOneRun) {

@@ -423,9 +423,15 @@ int parsehostline(hostline_t* hl, const char* line, int delim, int comment) {
   n = subnetfromstr(&hl->subnetid, p);
   // The field ends at a delimiter, the scope list, a comment or the end of
   // the line: "lan!x" is no name of a subnet.
-  bool commented = comment != 0 && p[n] == comment;
+  char end = p[n];
+  if (ip6isset(&hl->subnetid) && end == '\0') {
+    // Most host lines end here: in every scope.
+    hl->scopelist[0] = '*';
+    hl->scopelist[1] = '\0';
+    return 1;
+  }
   if (!ip6isset(&hl->subnetid) ||
-      !(p[n] == '\0' || p[n] == '[' || commented || isdelim((unsigned char)p[n], delim))) {
+      !(end == '[' || (comment != 0 && end == comment) || isdelim((unsigned char)end, delim))) {
     errmsg("parsehostline(): no subnetid found near \"%.10s ...\"\n", p);
     return 0;
   }

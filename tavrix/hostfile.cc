@@ -261,7 +261,8 @@ void check_subnetid(const hostline_t* hl, const char* file, int line) {
   unsigned sid = hl->subnetid.group[3];
   if (sid == 0) return;
   for (prfx_t* e = prfxfirst(); e != nullptr; e = prfxnext()) {
-    if (e->prefix == nullptr) continue;
+    // Delete entries make addresses in update mode only.
+    if (e->prefix == nullptr || (e->action != 0 && !settings.ddns)) continue;
     int len = int(ip6getebit(e->prefix));
     if (len <= 48) continue;
     int keep = len >= 64 ? 0 : 64 - len;

@@ -396,3 +396,17 @@ $ tavrix -c -p 2001:db8::/48 </dev/null 2>err; echo "status $?"; head -1 err
 |tavrix error: --check-names takes fail, warn or ignore
 |status 1
 |tavrix error: --check-names takes fail, warn or ignore
+
+=== a delete prefix of /56 checks the subnet IDs in update mode, where it makes addresses, and nowhere else
+$ tavrix -f -S -p 2001:db8::/48 -P 2001:db8:ff00:100::/56 hosts; echo "status $?"
+$ tavrix -d -p 2001:db8::/48 -P 2001:db8:ff00:100::/56 hosts; echo "status $?"
+--- file hosts
+|lab ::1 :101:
+--- stdout
+|lab                  		IN  AAAA	2001:db8:0:101::1 
+|status 0
+|status 127
+--- stderr
+|parsehostfile(): host "lab": subnet ID :101: has bits that the prefix 2001:db8:ff00:100::/56 covers (a /56 keeps 8 bits of the subnet ID)
+|tavrix: error parsing hostline in hosts line 1
+|tavrix: no update was written

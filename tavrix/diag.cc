@@ -96,6 +96,64 @@ void errmsg(const char* fmt, ...) {
   va_end(ap);
 }
 
+const char* safetext(char* out, size_t size, const char* text, size_t max) {
+  TX_ASSERT(out != NULL && size > 0 && text != NULL);
+  static const char hex[] = "0123456789abcdef";
+  size_t n = 0;
+  for (size_t i = 0; i < max && text[i] != '\0'; i++) {
+    unsigned char c = (unsigned char)text[i];
+    char rep[4];
+    size_t len = 0;
+    if (c == '\\') {
+      rep[len++] = '\\';
+      rep[len++] = '\\';
+    } else if (c == '\t') {
+      rep[len++] = '\\';
+      rep[len++] = 't';
+    } else if (c < 0x20 || c > 0x7e) {
+      rep[len++] = '\\';
+      rep[len++] = 'x';
+      rep[len++] = hex[c >> 4];
+      rep[len++] = hex[c & 0xf];
+    } else {
+      rep[len++] = (char)c;
+    }
+    if (n + len >= size) break;
+    memcpy(out + n, rep, len);
+    n += len;
+  }
+  out[n] = '\0';
+  return out;
+}
+
+// The input that messages about lines name.
+static const char* input_file = nullptr;
+static int input_line = 0;
+
+void diag_setinput(const char* file, int line) {
+  input_file = file;
+  input_line = line;
+}
+
+void warnnear(const char* who, const char* what, const char* place) {
+  TX_ASSERT(who != NULL && what != NULL && place != NULL);
+  char quote[safetext_size(10)];
+  errmsg("%s: %s near \"%s ...\"\n", who, what, safetext(quote, sizeof quote, place, 10));
+}
+
+void linewarn(const char* fmt, ...) {
+  if (input_file != nullptr) fprintf(stderr, "%s line %d: ", input_file, input_line);
+  va_list ap;
+  va_start(ap, fmt);
+  vfprintf(stderr, fmt, ap);
+  va_end(ap);
+}
+
+void badline(const char* kind) {
+  errexit("error parsing %s in %s line %d\n", kind, input_file ? input_file : "stdin",
+          input_line);
+}
+
 void logmsg(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);

@@ -175,8 +175,6 @@ void check_name(const hostline_t* hl, const char* file, int line) {
     return;
   // Whether a record is written for the host at all, and the longest
   // domain of those that are.
-  bool update = settings.forward && settings.ddns &&
-                (settings.lookup == nullptr || strcmp(settings.lookup, name) == 0);
   bool any = false;
   bool named = false;
   const char* longest = nullptr;
@@ -184,16 +182,17 @@ void check_name(const hostline_t* hl, const char* file, int line) {
   for (prfx_t* e = prfxfirst(); e != nullptr; e = prfxnext()) {
     bool selected = e->scope == nullptr || selects(e->scope->name, hl->scopelist);
     if (!selected) continue;
+    const char* domain =
+        e->scope != nullptr && e->scope->domain != nullptr ? e->scope->domain : settings.origin;
     // In update mode reverse records are updates too, for delete entries
     // as well, and -l picks their hosts.
+    bool update = settings.ddns && lookup_selects(name, domain);
     bool forward = settings.ddns ? update : settings.forward && e->action == 0;
     bool reverse = settings.ddns ? update && settings.reverse && e->prefix != nullptr
                                  : settings.reverse && e->action == 0;
     if (!forward && !reverse) continue;
     any = true;
     named = named || reverse || settings.ddns;
-    const char* domain =
-        e->scope != nullptr && e->scope->domain != nullptr ? e->scope->domain : settings.origin;
     size_t len = strlen(domain);
     if (longest == nullptr || len > longestlen) {
       longest = domain;
@@ -205,23 +204,23 @@ void check_name(const hostline_t* hl, const char* file, int line) {
     if (!named) return;
     errmsg("parsehostfile(): host line has no host name; reverse and update records "
            "need one\n");
-    errexit("error parsing hostline in %s line %d\n", file, line);
+    badline("hostline");
   }
   if (check.fault != namefault_t::none) {
     errmsg("parsehostfile(): host name \"%s\" %s\n", name, name_faulttext(check.fault));
-    errexit("error parsing hostline in %s line %d\n", file, line);
+    badline("hostline");
   }
   if (!name_fits(namelen, longestlen)) {
     errmsg("parsehostfile(): host name \"%s\" in domain %s makes a name longer than %zu "
            "characters\n", name, longest, NAME_MAXTEXT);
-    errexit("error parsing hostline in %s line %d\n", file, line);
+    badline("hostline");
   }
   name_warnhost(file, line, name, check);
 }
 
 // Warns of every name of the host's scope list that no scope read so far
 // has.
-void check_scopelist(const char* list, const char* file, int line) {
+void check_scopelist(const char* list) {
   for (const char* p = list; *p != '\0';) {
     size_t len = strcspn(p, ",");
     char word[sizeof(scope_t::name) + 1];
@@ -233,8 +232,8 @@ void check_scopelist(const char* list, const char* file, int line) {
         known = scopelookup(word) != nullptr;
       }
       if (!known)
-        errmsg("%s line %d: no %%%%SCOPE line read so far defines the scope \"%.*s\" of the "
-               "scope list\n", file, line, int(len), p);
+        linewarn("no %%%%SCOPE line read so far defines the scope \"%.*s\" of the scope "
+                 "list\n", int(len), p);
     }
     p += len;
     if (*p == ',') p++;
@@ -323,16 +322,20 @@ int parsehostline(hostline_t* hl, const char* line, int delim) {
   p = skipdelim(p, delim);
   int n = hostidfromstr(&hl->hostid, p);
   if (!ip6isset(&hl->hostid)) {
-    errmsg("parsehostline(): no hostid found near \"%.10s ...\"\n", p);
+    warnnear("parsehostline()", "no hostid found", p);
     return 0;
   }
   p = skipdelim(p + n, delim);
+  if (*p == '\0') {
+    errmsg("parsehostline(): no subnetid found: the line ends after the host ID\n");
+    return 0;
+  }
   n = subnetfromstr(&hl->subnetid, p);
   // The field ends at a delimiter, the scope list or the end of the line:
   // "lan!x" is no name of a subnet.
   if (!ip6isset(&hl->subnetid) ||
       !(p[n] == '\0' || p[n] == '[' || isdelim((unsigned char)p[n], delim))) {
-    errmsg("parsehostline(): no subnetid found near \"%.10s ...\"\n", p);
+    warnnear("parsehostline()", "no subnetid found", p);
     return 0;
   }
   p = skipdelim(p + n, delim);
@@ -374,8 +377,9 @@ int parsehostfile(const char* fname, generator_t gen) {
     readresult_t r = linereader_line(&reader, line);
     if (r == readresult_t::eof) break;
     lineno++;
+    diag_setinput(name, lineno);
     if (r == readresult_t::too_long) {
-      fprintf(stderr, "line %d too long; skipping\n", lineno);
+      linewarn("line too long; skipping\n");
       run_incomplete = 1;
       continue;
     }
@@ -405,7 +409,7 @@ int parsehostfile(const char* fname, generator_t gen) {
     switch (section) {
       case section_t::scope: {
         if (parsescopeline(line, settings.delim) <= 0)
-          errexit("error parsing scopeline in %s line %d\n", name, lineno);
+          badline("scopeline");
         const char* domain = scopeget(scopecount() - 1)->domain;
         if (domain != nullptr) name_warnhost(name, lineno, domain, name_check(domain, true));
         note_domain(domain);
@@ -413,11 +417,11 @@ int parsehostfile(const char* fname, generator_t gen) {
       }
       case section_t::subnet:
         if (parsesubnetline(line, settings.delim) <= 0)
-          errexit("error parsing subnetline in %s line %d\n", name, lineno);
+          badline("subnetline");
         break;
       case section_t::host: {
         if (!parsehostline(&hl, line, settings.delim))
-          errexit("error parsing hostline in %s line %d\n", name, lineno);
+          badline("hostline");
         if (settings.verbose >= 2) echo_host(&hl);
         int hostline = lineno;
         extraresult_t extra = linereader_extra(&reader, hl.extra, &lineno);
@@ -426,16 +430,17 @@ int parsehostfile(const char* fname, generator_t gen) {
         if (extra == extraresult_t::nul)
           errmsg("parsehostfile(): continuation line %d in %s holds a NUL byte\n", lineno + 1,
                  name);
-        if (extra != extraresult_t::ok)
-          errexit("error parsing hostline in %s line %d\n", name, hostline);
+        diag_setinput(name, hostline);
+        if (extra != extraresult_t::ok) badline("hostline");
         check_name(&hl, name, hostline);
         if (hl.scopelist[0] != '*' || hl.scopelist[1] != '\0')
-          check_scopelist(hl.scopelist, name, hostline);
+          check_scopelist(hl.scopelist);
         walk_prefixes(&hl, &hl.subnetid, gen);
         break;
       }
     }
   }
+  diag_setinput(nullptr, 0);
   if (ferror(in.fp)) errexit("error reading %s\n", name);
   return 1;
 }

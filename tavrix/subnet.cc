@@ -18,17 +18,21 @@ int parsesubnetline(const char* line, int delim) {
   host_t name;
   p += hostfromstr(&name, p);
   if (!isdelim((unsigned char)*p, delim)) {
-    errmsg("parsesubnetline(): illegal subnetname found near \"%.10s ...\"\n", p);
+    warnnear("parsesubnetline()", "illegal subnetname found", p);
     return 0;
   }
 
   p = skipdelim(p, delim);
   ip6_t sid;
   if (subnetidfromstr(&sid, p) == 0) {
-    errmsg("parsesubnetline(): no subnetid found near \"%.10s ...\"\n", p);
+    warnnear("parsesubnetline()", "no subnetid found", p);
     return 0;
   }
 
+  if (nsubnets >= MAXSUBNET) {
+    errmsg("parsesubnetline(): maximum number of subnets (%d) reached\n", MAXSUBNET);
+    return 0;
+  }
   subnetput(name.name, &sid);
   return 1;
 }

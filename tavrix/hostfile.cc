@@ -231,9 +231,12 @@ void check_scopelist(const char* list) {
         word[len] = '\0';
         known = scopelookup(word) != nullptr;
       }
-      if (!known)
-        linewarn("no %%%%SCOPE line read so far defines the scope \"%.*s\" of the scope "
-                 "list\n", int(len), p);
+      if (!known) {
+        char shown[safetext_size(MAXSCOPELIST)];
+        safetext(shown, sizeof shown, p, len);
+        linewarn("no %%%%SCOPE line read so far defines the scope \"%s\" of the scope list\n",
+                 shown);
+      }
     }
     p += len;
     if (*p == ',') p++;

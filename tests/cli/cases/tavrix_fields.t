@@ -165,7 +165,9 @@ $ tavrix -f -S -p 2001:db8::/48 hosts
 --- file hosts
 |a ::1 nosuch
 --- stderr
-|tavrix: No subnet "nosuch" found
+|subnetfromstr(): No subnet "nosuch" found
+|parsehostline(): no subnetid found near "nosuch ..."
+|tavrix: error parsing hostline in hosts line 1
 --- status 127
 
 === a subnet name runs to a delimiter, the scope list or the end of the line; anything glued to it fails the host line
@@ -216,5 +218,6 @@ $ tavrix -f -S -p 2001:db8::/48 hosts
 --- file hosts
 |a ::1
 --- stderr
-|tavrix: No subnet "" found
+|parsehostline(): no subnetid found: the line ends after the host ID
+|tavrix: error parsing hostline in hosts line 1
 --- status 127

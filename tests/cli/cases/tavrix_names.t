@@ -45,8 +45,11 @@ $ tavrix -f -p 2001:db8:1::/48 hosts
 |lab lab lab.example.com. 2001:db8:1::/48
 |%%HOST
 |www. ::1 :1: [none]
+|other ::2 :1:
 --- stdout
+|update add other.example.com. 	86400	IN AAAA 2001:db8:0:1::2
 |send
+|other                		IN  AAAA	2001:0db8:0001:0001:0000:0000:0000:0002 
 --- stderr
 |hosts line 4: no %%SCOPE line read so far defines the scope "none" of the scope list
 |hosts line 4: no %%SCOPE line read so far defines the scope "none" of the scope list

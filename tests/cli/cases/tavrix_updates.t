@@ -107,7 +107,7 @@ $ tavrix -d -p 2001:db8::/48 long | wc -c; echo "status ${PIPESTATUS[0]}"
 --- stderr
 |Couldn't open inputfile missing for reading
 |tavrix: no update was written
-|line 2 too long; skipping
+|long line 2: line too long; skipping
 |tavrix: no update was written
 
 === the spool is a temporary in TMPDIR, unlinked at once; a write error on it ends the run with nothing written

@@ -419,3 +419,76 @@ $ echo 'h ::1 :1:' | tavrix -f -s -s -p 2001:db8::/48
 |h                    		IN  AAAA	2001:0db8:0000:0001:0000:0000:0000:0001 
 |h                    		IN  AAAA	2001:db8:0:1:0:0:0:1 
 |h                    		IN  AAAA	2001:db8:0:1::1 
+
+=== an option the mode has no use for is a usage error naming it, never ignored
+$ t() { tavrix "$@" 2>err; echo "status $?"; head -1 err; }
+$ for o in -f -r -d -w -a -s -S -t1h -D -C% -ox -p2001:db8::/48 -P2001:db8::/48 -6192.0.2.1 -lwww; do t -R "$o" 2001:db8::/48; done
+$ t -f -l www -p 2001:db8::/48 hosts
+$ t -P 2001:db8::/48 -p 2001:db8:1::/48 hosts
+$ t -f -b 64 -p 2001:db8::/48 hosts
+$ t -d -b 64 -p 2001:db8::/48 hosts
+$ t -r -s -p 2001:db8::/48 hosts
+$ t -d -S -p 2001:db8::/48 hosts
+$ t -f -w -a -p 2001:db8::/48 hosts
+--- file hosts
+|www ::1 :1:
+--- stdout
+|status 1
+|tavrix error: option -f has no effect with -R, which reads no host file
+|status 1
+|tavrix error: option -r has no effect with -R, which reads no host file
+|status 1
+|tavrix error: option -d has no effect with -R, which reads no host file
+|status 1
+|tavrix error: option -w has no effect with -R, which reads no host file
+|status 1
+|tavrix error: option -a has no effect with -R, which reads no host file
+|status 1
+|tavrix error: option -s has no effect with -R, which reads no host file
+|status 1
+|tavrix error: option -S has no effect with -R, which reads no host file
+|status 1
+|tavrix error: option -t has no effect with -R, which reads no host file
+|status 1
+|tavrix error: option -D has no effect with -R, which reads no host file
+|status 1
+|tavrix error: option -C has no effect with -R, which reads no host file
+|status 1
+|tavrix error: option -o has no effect with -R, which reads no host file
+|status 1
+|tavrix error: option -p has no effect with -R, which reads no host file
+|status 1
+|tavrix error: option -P has no effect with -R, which reads no host file
+|status 1
+|tavrix error: option -6 has no effect with -R, which reads no host file
+|status 1
+|tavrix error: option -l has no effect with -R, which reads no host file
+|status 1
+|tavrix error: option -l has no effect without -d: it selects the hosts of update commands
+|status 1
+|tavrix error: option -P has no effect without -d: it names prefixes to delete in update commands
+|status 1
+|tavrix error: option -b has no effect: the run writes no reverse records
+|status 1
+|tavrix error: option -b has no effect: the run writes no reverse records
+|status 1
+|tavrix error: option -s has no effect: the run writes no forward records
+|status 1
+|tavrix error: option -S has no effect with -d: update commands always have the shortest address form
+|status 1
+|tavrix error: options -w and -a exclude each other
+
+=== options every mode uses stay allowed: -v with -R, -f with -d, -b with -d -r, -s with -f -r
+$ tavrix -R -v -b 48 2001:db8::/48
+$ tavrix -d -f -p 2001:db8::/48 hosts
+$ tavrix -d -r -b 64 -p 2001:db8::/48 hosts | grep -c ip6.arpa
+$ tavrix -f -r -S -p 2001:db8::/48 hosts
+--- file hosts
+|www ::1 :1:
+--- stdout
+|0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa.
+|update add www.example.com. 	86400	IN AAAA 2001:db8:0:1::1
+|send
+|1
+|www                  		IN  AAAA	2001:db8:0:1::1 
+|1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.1.0.0.0          IN  PTR	www.example.com. 

@@ -228,6 +228,14 @@ static const struct option long_options[] = {
 // Names are written as host "." origin: an origin DNS cannot hold gives
 // texts that are not names, and a zone holding them does not load.
 static void set_origin(const char* arg) {
+  // Zone files would read a blank or a control byte as the end of the
+  // name, or not at all.
+  for (const char* p = arg; *p != '\0'; p++) {
+    if (is_namechar((unsigned char)*p)) continue;
+    shown_t buf;
+    usagef("illegal origin \"%s\": a domain name holds letters, digits, \"-\", \"_\" and \".\" "
+           "only", shown(&buf, arg));
+  }
   namecheck_t check = name_check(arg, true);
   if (check.fault == namefault_t::emptylabel)
     usagef("illegal origin \"%s\": the origin must name a domain, without empty labels", arg);

@@ -240,3 +240,17 @@ $ for o in .example.com example..com example.com..; do tavrix -r -o $o -p 2001:d
 |tavrix error: illegal origin ".example.com": the origin must name a domain, without empty labels
 |tavrix error: illegal origin "example..com": the origin must name a domain, without empty labels
 |tavrix error: illegal origin "example.com..": the origin must name a domain, without empty labels
+
+=== an origin with a character no domain name holds is a usage error quoting it safely
+$ for o in 'exa mple.com' $'a\x1b[31mb' 'a/b' $'m\xc3\xbcnchen.de'; do tavrix -f -o "$o" -p 2001:db8::/48 hosts 2>err; echo "status $?"; head -1 err; done
+--- file hosts
+|www ::1 :1:
+--- stdout
+|status 1
+|tavrix error: illegal origin "exa mple.com": a domain name holds letters, digits, "-", "_" and "." only
+|status 1
+|tavrix error: illegal origin "a\x1b[31mb": a domain name holds letters, digits, "-", "_" and "." only
+|status 1
+|tavrix error: illegal origin "a/b": a domain name holds letters, digits, "-", "_" and "." only
+|status 1
+|tavrix error: illegal origin "m\xc3\xbcnchen.de": a domain name holds letters, digits, "-", "_" and "." only

@@ -1,6 +1,7 @@
 #include "diag.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -141,8 +142,14 @@ void warnnear(const char* who, const char* what, const char* place) {
   errmsg("%s: %s near \"%s ...\"\n", who, what, safetext(quote, sizeof quote, place, 10));
 }
 
+// The input's name as messages show it: a file name may hold any byte.
+static const char* shown_input() {
+  static char shown[safetext_size(PATH_MAX)];
+  return safetext(shown, sizeof shown, input_file != nullptr ? input_file : "stdin", PATH_MAX);
+}
+
 void linewarn(const char* fmt, ...) {
-  if (input_file != nullptr) fprintf(stderr, "%s line %d: ", input_file, input_line);
+  if (input_file != nullptr) fprintf(stderr, "%s line %d: ", shown_input(), input_line);
   va_list ap;
   va_start(ap, fmt);
   vfprintf(stderr, fmt, ap);
@@ -150,8 +157,7 @@ void linewarn(const char* fmt, ...) {
 }
 
 void badline(const char* kind) {
-  errexit("error parsing %s in %s line %d\n", kind, input_file ? input_file : "stdin",
-          input_line);
+  errexit("error parsing %s in %s line %d\n", kind, shown_input(), input_line);
 }
 
 void logmsg(const char* fmt, ...) {

@@ -71,7 +71,7 @@ void usage(const char* msg) {
   fprintf(stderr, "\t-o, --origin=zone\t specify forward domain (default is %s)\n",
           settings.origin);
   fputs("\t-p, --add-prefix=prefix\t network prefix to add, as 2001:db8::/48 (no default: "
-        "one of -p, -P, -6 is needed)\n"
+        "-p, -6 or, with -d, -P is needed)\n"
         "\t-P, --del-prefix=prefix\t with -d: network prefix to delete (empty: each host's "
         "AAAA set)\n"
         "\t-6, --6to4=ipv4\t\t same as -p but argument is an ipv4 address\n"

@@ -32,7 +32,7 @@ $ tavrix -h
 |				 compiled in # of 160)
 |	-a, --append		 same as -w but append to file instead of overwriting 
 |	-o, --origin=zone	 specify forward domain (default is example.com.)
-|	-p, --add-prefix=prefix	 network prefix to add, as 2001:db8::/48 (no default: one of -p, -P, -6 is needed)
+|	-p, --add-prefix=prefix	 network prefix to add, as 2001:db8::/48 (no default: -p, -6 or, with -d, -P is needed)
 |	-P, --del-prefix=prefix	 with -d: network prefix to delete (empty: each host's AAAA set)
 |	-6, --6to4=ipv4		 same as -p but argument is an ipv4 address
 |				 resulting prefix is a 6to4 prefix (2002:ipv4:addr::/48)

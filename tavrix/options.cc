@@ -249,8 +249,9 @@ static void set_origin(const char* arg) {
 }
 
 // An option that the mode asked for would not use is refused, not
-// ignored: the run would not do what its command line says.
-static void check_modes(const bool* seen) {
+// ignored: the run would not do what its command line says. So is a
+// comment character that is the delimiter, whichever option came first.
+static void check_combinations(const bool* seen) {
   if (settings.revzone) {
     for (const char* o = "frdwasStDCoPp6l"; *o != '\0'; o++)
       if (seen[(unsigned char)*o])
@@ -339,6 +340,6 @@ int parseoptions(int argc, char** argv) {
     }
     seen[(unsigned char)c] = true;
   }
-  check_modes(seen);
+  check_combinations(seen);
   return optind;
 }

@@ -12,7 +12,8 @@
 [[noreturn]] void usagef(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // Reads the options into the settings and the prefix list; returns the index
-// of the first operand.
+// of the first operand. A value not read whole, and an option the mode asked
+// for has no use for, end the run as usage errors.
 int parseoptions(int argc, char** argv);
 
 // The readers of option values, each of the whole text; none may be given

@@ -251,26 +251,27 @@ static void set_origin(const char* arg) {
 // An option that the mode asked for would not use is refused, not
 // ignored: the run would not do what its command line says. So is a
 // comment character that is the delimiter, whichever option came first.
-static void check_combinations(const bool* seen) {
+static void check_combinations(const bool* given) {
+  auto seen = [given](char option) { return given[(unsigned char)option]; };
   if (settings.revzone) {
     for (const char* o = "frdwasStDCoPp6l"; *o != '\0'; o++)
-      if (seen[(unsigned char)*o])
+      if (seen(*o))
         usagef("option -%c has no effect with -R, which reads no host file", *o);
     return;
   }
-  if (seen['w'] && seen['a']) usage("options -w and -a exclude each other");
+  if (seen('w') && seen('a')) usage("options -w and -a exclude each other");
   if (settings.ddns) {
     for (const char* o = "wa"; *o != '\0'; o++)
-      if (seen[(unsigned char)*o])
+      if (seen(*o))
         usagef("option -%c cannot be used with -d: -d writes to standard output only", *o);
     for (const char* o = "sS"; *o != '\0'; o++)
-      if (seen[(unsigned char)*o])
+      if (seen(*o))
         usagef("option -%c has no effect with -d: update commands always have the shortest "
                "address form", *o);
   } else {
-    if (seen['l'])
+    if (seen('l'))
       usage("option -l has no effect without -d: it selects the hosts of update commands");
-    if (seen['P'])
+    if (seen('P'))
       usage("option -P has no effect without -d: it names prefixes to delete in update "
             "commands");
   }
@@ -278,9 +279,9 @@ static void check_combinations(const bool* seen) {
   // forward records, and update commands take no -s.
   bool reverse = settings.reverse || (!settings.forward && !settings.ddns);
   bool forward = settings.forward || !settings.reverse;
-  if (seen['b'] && !reverse) usage("option -b has no effect: the run writes no reverse records");
+  if (seen('b') && !reverse) usage("option -b has no effect: the run writes no reverse records");
   for (const char* o = "sS"; *o != '\0'; o++)
-    if (seen[(unsigned char)*o] && !forward)
+    if (seen(*o) && !forward)
       usagef("option -%c has no effect: the run writes no forward records", *o);
   if (settings.comment != '\0' && settings.comment == settings.delim)
     usagef("the comment character and the delimiter may not be the same: both are '%c'",

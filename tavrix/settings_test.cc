@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <string>
 
 namespace {
@@ -25,15 +24,16 @@ TEST(Settings, OriginAlwaysEndsInADot) {
 
 TEST(Settings, LookupNamesTheHostBareOrInFull) {
   settings_reset();
-  const char* names[] = {"www", "www.example.com.", "www.example.com", "www.EXAMPLE.com",
+  constexpr size_t count = 11;
+  const char* names[count] = {"www", "www.example.com.", "www.example.com", "www.EXAMPLE.com",
                          "WWW", "ww", "www.", "www.example", "www.example.com..",
                          "www.lab.example.com", "mail.example.com"};
-  settings.nlookup = int(std::size(names));
+  settings.nlookup = int(count);
   for (int i = 0; i < settings.nlookup; i++) settings.lookup[i] = names[i];
   struct row {
     const char* host;
     const char* domain;
-    bool named[std::size(names)];
+    bool named[count];
   } rows[] = {
       {"www", "example.com.", {1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}},
       {"www", "lab.example.com.", {1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}},

@@ -105,13 +105,10 @@ const char* safetext(char* out, size_t size, const char* text, size_t max) {
     unsigned char c = (unsigned char)text[i];
     char rep[4];
     size_t len = 0;
-    if (c == '\\') {
-      rep[len++] = '\\';
-      rep[len++] = '\\';
-    } else if (c == '\t') {
+    if (c == '\t') {
       rep[len++] = '\\';
       rep[len++] = 't';
-    } else if (c < 0x20 || c > 0x7e) {
+    } else if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') {
       rep[len++] = '\\';
       rep[len++] = 'x';
       rep[len++] = hex[c >> 4];

@@ -71,9 +71,10 @@ void tx_release_fatal_signals(tx_caught_signals* caught);
 void errmsg(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // Writes at most max bytes of text into out (size bytes) so that no raw
-// control byte reaches a terminal: a byte that is not printable ASCII as
-// \xNN, a tab as \t, a backslash as \\; cut where out is full. Returns
-// out. Must not be given a null out, a size of 0 or a null text.
+// control byte reaches a terminal and the quote around it stays whole: a
+// byte that is not printable ASCII, a '"' and a '\' as \xNN, a tab as \t;
+// cut where out is full. Returns out. Must not be given a null out, a size
+// of 0 or a null text.
 const char* safetext(char* out, size_t size, const char* text, size_t max);
 // The bytes safetext needs for a text of max bytes, with the terminator.
 constexpr size_t safetext_size(size_t max) { return 4 * max + 1; }

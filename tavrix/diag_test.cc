@@ -51,7 +51,8 @@ TEST(Safetext, ShowsEveryByteOutsidePrintableAsciiEscaped) {
       {"\x1b[2J", 10, "\\x1b[2J"},
       {"\xe9t\xe9", 10, "\\xe9t\\xe9"},
       {"\x7f", 10, "\\x7f"},
-      {"back\\slash", 10, "back\\\\slash"},
+      {"back\\slash", 10, "back\\x5cslash"},
+      {"say \"hi\"", 10, "say \\x22hi\\x22"},
       {"\n\r", 10, "\\x0a\\x0d"},
       {"", 10, ""},
   };

@@ -124,14 +124,7 @@ const char* safetext(char* out, size_t size, const char* text, size_t max) {
   return out;
 }
 
-// The input that messages about lines name.
-static const char* input_file = nullptr;
-static int input_line = 0;
-
-void diag_setinput(const char* file, int line) {
-  input_file = file;
-  input_line = line;
-}
+diag_input_t diag_input = {nullptr, 0};
 
 void warnnear(const char* who, const char* what, const char* place) {
   TX_ASSERT(who != NULL && what != NULL && place != NULL);
@@ -142,11 +135,11 @@ void warnnear(const char* who, const char* what, const char* place) {
 // The input's name as messages show it: a file name may hold any byte.
 static const char* shown_input() {
   static char shown[safetext_size(PATH_MAX)];
-  return safetext(shown, sizeof shown, input_file != nullptr ? input_file : "stdin", PATH_MAX);
+  return safetext(shown, sizeof shown, diag_input.file != nullptr ? diag_input.file : "stdin", PATH_MAX);
 }
 
 void linewarn(const char* fmt, ...) {
-  if (input_file != nullptr) fprintf(stderr, "%s line %d: ", shown_input(), input_line);
+  if (diag_input.file != nullptr) fprintf(stderr, "%s line %d: ", shown_input(), diag_input.line);
   va_list ap;
   va_start(ap, fmt);
   vfprintf(stderr, fmt, ap);
@@ -154,7 +147,7 @@ void linewarn(const char* fmt, ...) {
 }
 
 void badline(const char* kind) {
-  errexit("error parsing %s in %s line %d\n", kind, shown_input(), input_line);
+  errexit("error parsing %s in %s line %d\n", kind, shown_input(), diag_input.line);
 }
 
 void logmsg(const char* fmt, ...) {

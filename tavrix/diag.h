@@ -82,9 +82,16 @@ constexpr size_t safetext_size(size_t max) { return 4 * max + 1; }
 // The messages about input lines. The reader names the line it is on; a
 // bad line is reported by the parser's warning, which quotes the place,
 // and then by badline's summary, which names the file and the line.
+// The input and line that messages about lines name; file null: none.
+struct diag_input_t {
+  const char* file;
+  int line;
+};
+extern diag_input_t diag_input;
 // Names the input (file null: none) and the line of later messages; the
-// file text must live until the next call.
-void diag_setinput(const char* file, int line);
+// file text must live until the next call. Inline: the reader calls it for
+// every line.
+inline void diag_setinput(const char* file, int line) { diag_input = {file, line}; }
 // A parser's warning about a place in a line: "WHO: WHAT near "TEXT ..."",
 // with at most ten bytes of place shown through safetext. Must not be given
 // a null who, what or place.

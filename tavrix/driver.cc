@@ -24,6 +24,7 @@ void tavrix_reset() {
   filep_reset();
   ip6_reset();
   spool_reset();
+  gen_reset();
 }
 
 // Writing and flushing standard output must have worked for the run to
@@ -51,6 +52,10 @@ int rundriver(int argc, char** argv, int first) {
     }
   }
   if (!settings.forward && !settings.reverse) settings.forward = settings.reverse = 1;
+  if (settings.zonefiles && settings.writemode == 0)
+    usage("option -z names the reverse files of -w and -a");
+  if (settings.zonefiles && !settings.reverse)
+    usage("option -z names reverse files, which a run with -f alone does not write");
   if (settings.reverse) {
     if (prfxcount() == 0) usage("option -p needed in reverse mode");
     int smallest = 128;
@@ -73,6 +78,7 @@ int rundriver(int argc, char** argv, int first) {
   } else {
     for (int i = first; i < argc; i++) parsehostfile(argv[i], gen_dns);
   }
+  scopewarnunbound();
   if (settings.ddns) {
     if (run_incomplete)
       spool_discard();
@@ -89,6 +95,7 @@ int rundriver(int argc, char** argv, int first) {
       errmsg("%s: no file was changed, as the run was incomplete\n", progname);
     } else {
       filep_close();
+      if (settings.verbose >= 1) report_unwritten();
     }
   }
   return run_incomplete ? TX_EXIT_PARTIAL : TX_EXIT_OK;

@@ -122,6 +122,11 @@ bool selects(const char* name, const char* list) {
   }
 }
 
+// The domain of the records of scope sc.
+const char* domain_of(const scope_t* sc) {
+  return sc->domain != nullptr ? sc->domain : settings.origin;
+}
+
 void run_debug(const char* keyword) {
   char word[32];
   if (sscanf(keyword, "DEBUG %31s", word) != 1 || settings.verbose < 1) return;
@@ -182,22 +187,23 @@ void check_name(const hostline_t* hl, const char* file, int line) {
   const char* longest = nullptr;
   size_t longestlen = 0;
   for (prfx_t* e = prfxfirst(); e != nullptr; e = prfxnext()) {
-    bool selected = e->scope == nullptr || selects(e->scope->name, hl->scopelist);
-    if (!selected) continue;
     // In update mode reverse records are updates too, for delete entries
     // as well, and -l picks their hosts.
     bool forward = settings.ddns ? update : settings.forward && e->action == 0;
     bool reverse = settings.ddns ? update && settings.reverse && e->prefix != nullptr
                                  : settings.reverse && e->action == 0;
     if (!forward && !reverse) continue;
-    any = true;
-    named = named || reverse || settings.ddns;
-    const char* domain =
-        e->scope != nullptr && e->scope->domain != nullptr ? e->scope->domain : settings.origin;
-    size_t len = strlen(domain);
-    if (longest == nullptr || len > longestlen) {
-      longest = domain;
-      longestlen = len;
+    for (int k = 0; k < (e->nscope > 0 ? e->nscope : 1); k++) {
+      const scope_t* sc = e->nscope > 0 ? e->scope[k] : nullptr;
+      if (sc != nullptr && !selects(sc->name, hl->scopelist)) continue;
+      any = true;
+      named = named || reverse || settings.ddns;
+      const char* domain = sc != nullptr ? domain_of(sc) : settings.origin;
+      size_t len = strlen(domain);
+      if (longest == nullptr || len > longestlen) {
+        longest = domain;
+        longestlen = len;
+      }
     }
   }
   if (!any) return;
@@ -241,25 +247,49 @@ void check_scopelist(const char* list, const char* file, int line) {
   }
 }
 
+// The records of a host for entry e in scope sc (null: the entry has none).
+void offer(const hostline_t* hl, const prfx_t* e, const scope_t* sc, ip6_t* subnetid,
+           generator_t gen) {
+  if (settings.forward && (settings.ddns || e->action == 0)) {
+    int type = settings.ddns ? GEN_UPDATE_ADD - 32 * e->action : GEN_FORWARD;
+    const char* extra = hl->extra;
+    if (sc != nullptr && scopesetused(sc->id) != 0) extra = nullptr;
+    gen(type, e->prefix, sc, &hl->host, &hl->hostid, subnetid, extra);
+  }
+  // Every selected entry gets its reverse record; the used flags only
+  // decide who gets the extra records. In update mode a delete entry's
+  // PTR record goes as well; the entry without prefix deletes AAAA sets
+  // only.
+  if (settings.reverse && settings.ddns && e->prefix != nullptr)
+    gen(e->action ? GEN_PTR_DEL : GEN_PTR_ADD, e->prefix, sc, &hl->host, &hl->hostid, subnetid,
+        nullptr);
+  else if (settings.reverse && e->action == 0)
+    gen(GEN_REVERSE, e->prefix, sc, &hl->host, &hl->hostid, subnetid, nullptr);
+}
+
+// Whether a scope of e before scope k, selected by the host too, has the
+// domain of scope k: updates know no views, so that scope's commands would
+// be the same.
+bool update_repeats(const hostline_t* hl, const prfx_t* e, int k) {
+  for (int j = 0; j < k; j++)
+    if (strcmp(domain_of(e->scope[j]), domain_of(e->scope[k])) == 0 &&
+        selects(e->scope[j]->name, hl->scopelist))
+      return true;
+  return false;
+}
+
+// Offers the host for every entry of the prefix list: once for an entry
+// without scope, else once for each of its scopes that the host's scope
+// list selects, in the order of the scope lines.
 void walk_prefixes(const hostline_t* hl, ip6_t* subnetid, generator_t gen) {
   scopeclearused();
   for (prfx_t* e = prfxfirst(); e != nullptr; e = prfxnext()) {
-    bool selected = e->scope == nullptr || selects(e->scope->name, hl->scopelist);
-    if (settings.forward && selected && (settings.ddns || e->action == 0)) {
-      int type = settings.ddns ? GEN_UPDATE_ADD - 32 * e->action : GEN_FORWARD;
-      const char* extra = hl->extra;
-      if (e->scope != nullptr && scopesetused(e->scope->id) != 0) extra = nullptr;
-      gen(type, e->prefix, e->scope, &hl->host, &hl->hostid, subnetid, extra);
+    if (e->nscope == 0) offer(hl, e, nullptr, subnetid, gen);
+    for (int k = 0; k < e->nscope; k++) {
+      if (!selects(e->scope[k]->name, hl->scopelist)) continue;
+      if (settings.ddns && update_repeats(hl, e, k)) continue;
+      offer(hl, e, e->scope[k], subnetid, gen);
     }
-    // Every selected entry gets its reverse record; the used flags only
-    // decide who gets the extra records. In update mode a delete entry's
-    // PTR record goes as well; the entry without prefix deletes AAAA sets
-    // only.
-    if (settings.reverse && selected && settings.ddns && e->prefix != nullptr)
-      gen(e->action ? GEN_PTR_DEL : GEN_PTR_ADD, e->prefix, e->scope, &hl->host, &hl->hostid,
-          subnetid, nullptr);
-    else if (settings.reverse && selected && e->action == 0)
-      gen(GEN_REVERSE, e->prefix, e->scope, &hl->host, &hl->hostid, subnetid, nullptr);
   }
 }
 

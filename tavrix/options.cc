@@ -33,7 +33,7 @@ void usage(const char* msg) {
   usage_line("usage: %s -R [-b mask] <prefix>|<hostname> [...]\n");
   usage_line("usage: %s [-f] [-s|-S] [-w|-a] [-t ttl] [-D<char>] [-C<char>] "
              "{-p prefix |-6 ipv4addr } [file ...]\n");
-  usage_line("usage: %s [-r] [-b mask] [-w|-a] [-t ttl] [-D<char>] [-C<char>] "
+  usage_line("usage: %s [-r] [-b mask] [-w|-a [-z]] [-t ttl] [-D<char>] [-C<char>] "
              "[-o origin] {-p prefix |-6 ipv4addr } [file ...]\n");
   usage_line("usage: %s -d [-l label] [-t ttl] [-D<char>] [-C<char>] [-o origin] "
              "{-p prefix} {-P prefix} [file ...]\n");
@@ -69,6 +69,9 @@ void usage(const char* msg) {
   fprintf(stderr, "\t\t\t\t This option potentially generates a lot of files (up to the\n");
   fprintf(stderr, "\t\t\t\t compiled in # of %d)\n", MAXFILES);
   fprintf(stderr, "\t-a, --append\t\t same as -w but append to file instead of overwriting \n");
+  fputs("\t-z, --zone-files\t with -w or -a, name each reverse file by its reverse zone\n"
+        "\t\t\t\t (zkr.<zone> without the final dot), so that no two zones share one\n",
+        stderr);
   fprintf(stderr, "\t-o, --origin=zone\t specify forward domain (default is %s)\n",
           settings.origin);
   fprintf(stderr, "\t-p, --add-prefix=prefix\t network prefix to add (default is %s)\n",
@@ -173,6 +176,7 @@ static const struct option long_options[] = {
     {"lookup", required_argument, nullptr, 'l'},
     {"squeeze", no_argument, nullptr, 's'},
     {"full-squeeze", no_argument, nullptr, 'S'},
+    {"zone-files", no_argument, nullptr, 'z'},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -199,7 +203,7 @@ int parseoptions(int argc, char** argv) {
   opterr = 0;
   optind = 0;  // a full re-initialisation of getopt, for repeated runs in tests
   int c;
-  while ((c = getopt_long(argc, argv, ":6:adl:C::D::frb:ho:p:P:RsSt:vVw", long_options,
+  while ((c = getopt_long(argc, argv, ":6:adl:C::D::frb:ho:p:P:RsSt:vVwz", long_options,
                           nullptr)) != -1) {
     switch (c) {
       case 'h': usage(nullptr);
@@ -231,6 +235,7 @@ int parseoptions(int argc, char** argv) {
       case 'l': settings.lookup = optarg; break;
       case 's': settings.squeeze++; break;
       case 'S': settings.squeeze = 2; break;
+      case 'z': settings.zonefiles = 1; break;
       case ':': usagef("option \"-%c\" requires an argument\n", optopt);
       default:
         if (optopt >= 0x20 && optopt < 0x7f)

@@ -19,6 +19,7 @@ struct settings_t {
   int ddns;
   const char* lookup;
   int revzone;
+  int zonefiles;  // -z: reverse files are named by their reverse zone
 };
 extern settings_t settings;
 // The program's name as messages begin with it; null until main sets it.

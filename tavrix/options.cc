@@ -69,8 +69,8 @@ void usage(const char* msg) {
   fprintf(stderr, "\t\t\t\t This option potentially generates a lot of files (up to the\n");
   fprintf(stderr, "\t\t\t\t compiled in # of %d)\n", MAXFILES);
   fprintf(stderr, "\t-a, --append\t\t same as -w but append to file instead of overwriting \n");
-  fputs("\t-z, --zone-files\t with -w or -a, name each reverse file by its reverse zone\n"
-        "\t\t\t\t (zkr.<zone> without the final dot), so that no two zones share one\n",
+  fputs("\t-z, --zone-files\t name reverse files by their reverse zone (with -w or -a):\n"
+        "\t\t\t\t zkr.<zone> without its final dot, one file per zone\n",
         stderr);
   fprintf(stderr, "\t-o, --origin=zone\t specify forward domain (default is %s)\n",
           settings.origin);

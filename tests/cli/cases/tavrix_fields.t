@@ -137,6 +137,7 @@ $ tavrix -f -S -p 2001:db8:1::/48 -p 2001:db8:2::/48 hosts; echo "status $?"
 |hosts line 5: no %%SCOPE line read so far defines the scope "internextern" of the scope list
 |hosts line 6: no %%SCOPE line read so far defines the scope "interm" of the scope list
 |hosts line 7: no %%SCOPE line read so far defines the scope "Intern" of the scope list
+|scope "late" with prefix 2001:db8:3::/48 binds no prefix: no -p or -P prefix lies inside it
 
 === -6 with anything after the fourth number is an illegal ipv4 address
 $ for a in 192.0.2.1.5 192.0.2.1/24 '192.0.2.1 '; do tavrix -6 "$a" 2>err; echo "status $?"; head -1 err; done

@@ -6,7 +6,7 @@ $ tavrix -h
 |usage: tavrix -h|-V
 |usage: tavrix -R [-b mask] <prefix>|<hostname> [...]
 |usage: tavrix [-f] [-s|-S] [-w|-a] [-t ttl] [-D<char>] [-C<char>] {-p prefix |-6 ipv4addr } [file ...]
-|usage: tavrix [-r] [-b mask] [-w|-a] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]
+|usage: tavrix [-r] [-b mask] [-w|-a [-z]] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]
 |usage: tavrix -d [-l label] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix} {-P prefix} [file ...]
 |	-h, --help		 print out this help message 
 |	-V, --version		 print out version and exit 
@@ -31,6 +31,8 @@ $ tavrix -h
 |				 This option potentially generates a lot of files (up to the
 |				 compiled in # of 128)
 |	-a, --append		 same as -w but append to file instead of overwriting 
+|	-z, --zone-files	 name reverse files by their reverse zone (with -w or -a):
+|				 zkr.<zone> without its final dot, one file per zone
 |	-o, --origin=zone	 specify forward domain (default is example.com.)
 |	-p, --add-prefix=prefix	 network prefix to add (default is 2001:db8::/48)
 |	-P, --del-prefix=prefix	 network prefix to delete (default is none)

@@ -158,7 +158,8 @@ static void claim_revfile(const char* fname, const ip6_t* full, int split,
   if (f->name == nullptr) {
     // The pool ends the run before a file beyond its limit is claimed.
     f->name = strdup(fname);
-    if (f->name == nullptr) errexit("%s:%d claim_revfile(): out of memory\n", __FILE_NAME__, __LINE__);
+    if (f->name == nullptr)
+      errexit("%s:%d claim_revfile(): out of memory\n", __FILE_NAME__, __LINE__);
     f->zone = zone;
     f->prefix = prefix;
     return;

@@ -559,6 +559,57 @@ TEST_F(Scope, Binding) {
   }
 }
 
+// After the input: scopes bound to no entry, and, when there are scopes,
+// entries with a prefix bound to none.
+TEST_F(Scope, UnboundScopesAndPrefixesAreWarnedOf) {
+  struct Row {
+    const char* what;
+    std::vector<const char*> prefixes;  // "" for the entry without prefix
+    std::vector<const char*> scopes;
+    std::string warnings;
+  };
+  const std::string inside = " binds no prefix: no -p or -P prefix lies inside it\n";
+  const std::string noscope = " lies in no scope: every host gets records for it in the files "
+                              "without view\n";
+  const Row rows[] = {
+      {"all bound", {"2001:db8::/48"}, {"a v d. 2001:db8::/48", "b w d. 2001:db8::/32"}, ""},
+      {"no scopes: no warning", {"2001:db8::/48", ""}, {}, ""},
+      {"a typo in a scope's prefix",
+       {"2001:db8:1::/48", ""},
+       {"int v d. 2001:db8:11::/48"},
+       "scope \"int\" with prefix 2001:db8:11::/48" + inside + "prefix 2001:db8:1::/48" +
+           noscope},
+      {"a scope longer than the prefix",
+       {"2001:db8::/48"},
+       {"s v d. 2001:db8::/56", "t v d. 2001:db8::/48"},
+       "scope \"s\" with prefix 2001:db8::/56" + inside},
+      {"a scope of length 0",
+       {"2001:db8::/48"},
+       {"z v d. 2001:db8::/0", "t v d. 2001:db8::/48"},
+       "scope \"z\" with prefix 2001:db8::/0 binds no prefix: a scope prefix of length 0 "
+       "binds none\n"},
+      {"no prefixes at all",
+       {},
+       {"* v d. 2001:db8::/48"},
+       "scope \"\" with prefix 2001:db8::/48" + inside},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    scope_reset();
+    prfx_reset();
+    for (const char* p : r.prefixes) {
+      if (*p)
+        add(p, 1);
+      else
+        prfxput(nullptr, 1);
+    }
+    for (const char* line : r.scopes) enter(line);
+    testing::internal::CaptureStderr();
+    scopewarnunbound();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), r.warnings);
+  }
+}
+
 TEST_F(Scope, UsedFlags) {
   enum Op { clear, set, get };
   struct Row {

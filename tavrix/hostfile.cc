@@ -267,27 +267,32 @@ void offer(const hostline_t* hl, const prfx_t* e, const scope_t* sc, ip6_t* subn
     gen(GEN_REVERSE, e->prefix, sc, &hl->host, &hl->hostid, subnetid, nullptr);
 }
 
-// Whether a scope of e before scope k, selected by the host too, has the
-// domain of scope k: updates know no views, so that scope's commands would
-// be the same.
-bool update_repeats(const hostline_t* hl, const prfx_t* e, int k) {
-  for (int j = 0; j < k; j++)
-    if (strcmp(domain_of(e->scope[j]), domain_of(e->scope[k])) == 0 &&
-        selects(e->scope[j]->name, hl->scopelist))
-      return true;
+// Whether a scope of e before scope k, selected by the host too, would
+// give the records of scope k again: one with the same view and domain
+// writes the same lines into the same files, and in update mode, which
+// knows no views, one with the same domain the same commands.
+bool repeats(const hostline_t* hl, const prfx_t* e, int k) {
+  const scope_t* sc = e->scope[k];
+  for (int j = 0; j < k; j++) {
+    const scope_t* before = e->scope[j];
+    bool same = settings.ddns ? strcmp(domain_of(before), domain_of(sc)) == 0
+                              : before->id == sc->id;
+    if (same && selects(before->name, hl->scopelist)) return true;
+  }
   return false;
 }
 
 // Offers the host for every entry of the prefix list: once for an entry
 // without scope, else once for each of its scopes that the host's scope
-// list selects, in the order of the scope lines.
+// list selects, in the order of the scope lines, less those that would
+// repeat an earlier one.
 void walk_prefixes(const hostline_t* hl, ip6_t* subnetid, generator_t gen) {
   scopeclearused();
   for (prfx_t* e = prfxfirst(); e != nullptr; e = prfxnext()) {
     if (e->nscope == 0) offer(hl, e, nullptr, subnetid, gen);
     for (int k = 0; k < e->nscope; k++) {
       if (!selects(e->scope[k]->name, hl->scopelist)) continue;
-      if (settings.ddns && update_repeats(hl, e, k)) continue;
+      if (repeats(hl, e, k)) continue;
       offer(hl, e, e->scope[k], subnetid, gen);
     }
   }

@@ -237,14 +237,16 @@ TEST_F(Walk, EveryScopeOnAPrefixTakesPartInTheOrderOfTheScopeLines) {
        "in internal int 2001:db8::/32\n"
        "out external ext 2001:db8::/48\n"
        "in2 internal int 2001:db8::/48\n"
+       "lab internal lab 2001:db8::/48\n"
        "%%HOST\n"
        "a ::1 :1:\n"
        "^ IN TXT x\n"
-       "b ::1 :1: [out,in2]\n");
-  // The extra text goes once per view and domain: in and in2 share both.
+       "b ::1 :1: [in2,out]\n");
+  // in2 has the view and domain of in: its lines would repeat those of in,
+  // so it gives records only to hosts that in does not.
   std::vector<call> want = {
       {'f', "in", " IN TXT x\n"}, {'r', "in", "(none)"},  {'f', "out", " IN TXT x\n"},
-      {'r', "out", "(none)"},      {'f', "in2", "(none)"}, {'r', "in2", "(none)"},
+      {'r', "out", "(none)"},      {'f', "lab", " IN TXT x\n"}, {'r', "lab", "(none)"},
       {'f', "-", " IN TXT x\n"},  {'r', "-", "(none)"},   {'f', "out", ""},
       {'r', "out", "(none)"},      {'f', "in2", ""},       {'r', "in2", "(none)"},
       {'f', "-", ""},              {'r', "-", "(none)"},

@@ -282,9 +282,15 @@ void scopewarnunbound() {
   if (nscopes == 0) return;
   for (int e = 0; e < nprfx; e++) {
     const prfx_t* p = &prfxlist[e];
-    if (p->prefix == nullptr || p->nscope > 0) continue;
-    errmsg("prefix %s lies in no scope: every host gets records for it in the files without "
-           "view\n", ip6tosqueezedstr(text, sizeof text, p->prefix, 1));
+    // Outside update mode a prefix to delete gives no records at all.
+    if (p->prefix == nullptr || p->nscope > 0 || (p->action != 0 && !settings.ddns)) continue;
+    ip6tosqueezedstr(text, sizeof text, p->prefix, 1);
+    if (settings.ddns)
+      errmsg("prefix %s lies in no scope: every host gets updates for it in the origin %s\n",
+             text, settings.origin);
+    else
+      errmsg("prefix %s lies in no scope: every host gets records for it in the files without "
+             "view\n", text);
   }
 }
 

@@ -78,7 +78,8 @@ void dumpscope(FILE* out);
 void dumpprefixlist(FILE* out);
 // Warns, once the input is read, of each scope that bound no entry of the
 // prefix list and, when there are scopes, of each entry with a prefix that
-// no scope binds: both leave records where the host file did not mean them.
+// no scope binds and that gives records: both leave records where the host
+// file may not mean them.
 void scopewarnunbound();
 
 // The number of scopes.

@@ -599,7 +599,7 @@ TEST_F(Scope, UnboundScopesAndPrefixesAreWarnedOf) {
     prfx_reset();
     for (const char* p : r.prefixes) {
       if (*p)
-        add(p, 1);
+        add(p, 0);
       else
         prfxput(nullptr, 1);
     }
@@ -608,6 +608,23 @@ TEST_F(Scope, UnboundScopesAndPrefixesAreWarnedOf) {
     scopewarnunbound();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), r.warnings);
   }
+}
+
+TEST_F(Scope, APrefixToDeleteOutsideEveryScopeIsWarnedOfInUpdateModeOnly) {
+  add("2001:db8:1::/48", 1);
+  enter("s v d. 2001:db8::/48");
+  testing::internal::CaptureStderr();
+  scopewarnunbound();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "scope \"s\" with prefix 2001:db8::/48 binds no prefix: no -p or -P prefix lies "
+            "inside it\n");
+  settings.ddns = 1;
+  testing::internal::CaptureStderr();
+  scopewarnunbound();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "scope \"s\" with prefix 2001:db8::/48 binds no prefix: no -p or -P prefix lies "
+            "inside it\nprefix 2001:db8:1::/48 lies in no scope: every host gets updates for it "
+            "in the origin example.com.\n");
 }
 
 TEST_F(Scope, UsedFlags) {

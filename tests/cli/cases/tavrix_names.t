@@ -50,7 +50,7 @@ $ tavrix -f -p 2001:db8:1::/48 hosts
 --- stderr
 |hosts line 4: no %%SCOPE line read so far defines the scope "none" of the scope list
 |scope "lab" with prefix 2001:db8:1::/48 binds no prefix: no -p or -P prefix lies inside it
-|prefix 2001:db8::/48 lies in no scope: every host gets records for it in the files without view
+|prefix 2001:db8::/48 lies in no scope: every host gets updates for it in the origin example.com.
 |hosts line 4: no %%SCOPE line read so far defines the scope "none" of the scope list
 
 === a name with "_" or a label that begins or ends with "-" is written, with one warning per host line

@@ -186,9 +186,10 @@ $ tavrix -f -S -p 2001:db8:1::/48 -p 2001:db8:2::/48 hosts more; echo "status $?
 |scope "lab" with prefix 2001:db8:1:8000::/49 binds no prefix: no -p or -P prefix lies inside it
 |prefix 2001:db8:1::/48 lies in no scope: every host gets records for it in the files without view
 
-=== without scopes in the files no prefix is warned of; a -P prefix inside a scope binds it
+=== without scopes in the files no prefix is warned of; a -P prefix outside every scope is only in update mode
 $ tavrix -f -S -p 2001:db8::/48 plain; echo "status $?"
-$ tavrix -d -P 2001:db8:1::/48 scoped; echo "status $?"
+$ tavrix -f -S -p 2001:db8:1::/48 -P 2001:db8:9::/48 scoped; echo "status $?"
+$ tavrix -d -P 2001:db8:1::/48 -P 2001:db8:9::/48 scoped; echo "status $?"
 --- file plain
 |www ::80 :1:
 --- file scoped
@@ -199,9 +200,14 @@ $ tavrix -d -P 2001:db8:1::/48 scoped; echo "status $?"
 --- stdout
 |www                  		IN  AAAA	2001:db8:0:1::80 
 |status 0
+|www                  		IN  AAAA	2001:db8:1:1::80 
+|status 0
 |update del www.example.com. 		IN AAAA 2001:db8:1:1::80
+|update del www.example.com. 		IN AAAA 2001:db8:9:1::80
 |send
 |status 0
+--- stderr
+|prefix 2001:db8:9::/48 lies in no scope: every host gets updates for it in the origin example.com.
 
 === -v names the reverse files of the run's views and prefix lengths that it did not write, and changes none
 $ tavrix -w -S -b 64 -p 2001:db8::/48 hosts

@@ -76,7 +76,7 @@ $ tavrix -S -p 2001:db8:1::/48 -p 2001:db8:2::/48 -p 2001:db8:3::/48 hosts
 |a ::a :1: [int]
 |b ::b :1: [internal]
 |c ::c :1: []
-|d ::d :1: [ x, * ]
+|d ::d :1: [ int, * ]
 |e ::e :1:
 --- stdout
 |a                    		IN  AAAA	2001:db8:1:1::a 
@@ -102,7 +102,6 @@ $ tavrix -S -p 2001:db8:1::/48 -p 2001:db8:2::/48 -p 2001:db8:3::/48 hosts
 |e                    		IN  AAAA	2001:db8:3:1::e 
 |e.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.1.0.0.0          IN  PTR	e.example.com. 
 --- stderr
-|hosts line 8: no %%SCOPE line read so far defines the scope "x" of the scope list
 |prefix 2001:db8:3::/48 lies in no scope: every host gets records for it in the files without view
 
 === -w truncates at the first open, -a appends

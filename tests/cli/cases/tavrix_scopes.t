@@ -107,9 +107,9 @@ $ tavrix -a -r -b 64 -p 2001:db8:4a00::/48 -p 3fff:40:a00::/48 hosts; echo "stat
 === prefixes whose records lie in one reverse zone share its file
 $ tavrix -w -r -p 2001:db8::/48 -p 2001:db8:0:5::/64 hosts; cat zkr.0
 --- file hosts
-|www ::80 :1:
+|www ::80 :0:
 --- stdout
-|0.8.0.0.0.0.0.0.0.0.0.0.0.0.0.0.1.0.0.0          IN  PTR	www.example.com. 
+|0.8.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0          IN  PTR	www.example.com. 
 |0.8.0.0.0.0.0.0.0.0.0.0.0.0.0.0.5.0.0.0          IN  PTR	www.example.com. 
 
 === -z: a renumbering run writes one reverse file per reverse zone

@@ -115,8 +115,8 @@ def run(tmp, tavrix, serialinc, reps):
     # Four prefixes without view would mix four reverse zones in each file
     # of -b 64, which tavrix refuses; with -z they are 4 x 97 files, past
     # the pool's 128: they are split at /60 and named by zone.
-    for pname, split, prefixes in [("1 prefix, -b 64", ["-b", "64"], ONE),
-                                   ("4 prefixes, -z -b 60", ["-z", "-b", "60"], FOUR)]:
+    for pname, split, prefixes in [("1 prefix -b 64", ["-b", "64"], ONE),
+                                   ("4 prefixes -z -b 60", ["-z", "-b", "60"], FOUR)]:
         for nofile in [None, 20]:
             for n in SIZES[1:]:
                 hosts = hostfile(tmp, n)

@@ -145,16 +145,48 @@ static revfile_t* revfile_slot(const char* name) {
   return &revfiles[i];
 }
 
+// Whether the reverse files of the run are noted: for the -v list of files
+// not written, and where two prefixes to add could share a file. A run of
+// one prefix and no -v, the most common, spends nothing on them.
+static int track_revfiles = -1;  // -1: not known yet
+
+static bool tracking() {
+  if (track_revfiles < 0) {
+    int adds = 0;
+    for (int i = 0; i < prfxcount(); i++)
+      if (prfxget(i)->prefix != nullptr && prfxget(i)->action == 0) adds++;
+    track_revfiles = settings.verbose >= 1 || adds > 1;
+  }
+  return track_revfiles != 0;
+}
+
 // Notes that prefix writes the reverse record of full into fname. Owner
 // names are relative to the reverse zone of the split, so a file whose
 // records belong to two zones would serve each zone the other's: such a
-// run is refused (before any file is replaced).
+// run is refused (before any file is replaced). One prefix writes the
+// records of one zone into a file, as its name holds the nibbles between
+// prefix and split.
+// The two files each prefix wrote its last reverse records to: hosts come
+// in runs of one subnet, so most records go where one of the prefix's last
+// ones went (two, for a prefix of two views), and need no look-up.
+static revfile_t* recent[MAXPRFX][2];
+
 static void claim_revfile(const char* fname, const ip6_t* full, int split,
                           const ip6_t* prefix) {
+  int e = 0;
+  while (e < prfxcount() - 1 && prfxget(e)->prefix != prefix) e++;
+  revfile_t** mine = recent[e];
+  for (int k = 0; k < 2; k++)
+    if (mine[k] != nullptr && strcmp(mine[k]->name, fname) == 0) return;
+  revfile_t* f = revfile_slot(fname);
+  if (f->name != nullptr) {
+    mine[1] = mine[0];
+    mine[0] = f;
+  }
+  if (f->name != nullptr && f->prefix == prefix) return;
   ip6_t zone;
   ip6copy(&zone, full);
   ip6truncate(&zone, 4 * split);
-  revfile_t* f = revfile_slot(fname);
   if (f->name == nullptr) {
     // The pool ends the run before a file beyond its limit is claimed.
     f->name = strdup(fname);
@@ -162,6 +194,8 @@ static void claim_revfile(const char* fname, const ip6_t* full, int split,
       errexit("%s:%d claim_revfile(): out of memory\n", __FILE_NAME__, __LINE__);
     f->zone = zone;
     f->prefix = prefix;
+    mine[1] = mine[0];
+    mine[0] = f;
     return;
   }
   if (ip6cmp(&f->zone, &zone) == 0) return;
@@ -195,7 +229,7 @@ static void gen_rev_dns(const ip6_t* full, const ip6_t* prefix, const scope_t* s
     if ((size_t)n >= sizeof fname)
       errexit("reverse output file name for view %s is longer than 254 characters\n",
               sc->view);
-    claim_revfile(fname, full, split, prefix);
+    if (tracking()) claim_revfile(fname, full, split, prefix);
     out = {filep_open(fname), fname};
     if (out.fp == nullptr)
       errexit("error in opening reverse outputfile for subnet %0*lx: %s: %s\n", width, subnet,
@@ -306,4 +340,6 @@ void gen_reset() {
     free(f.name);
     f = revfile_t{};
   }
+  track_revfiles = -1;
+  memset(recent, 0, sizeof recent);
 }

@@ -224,3 +224,14 @@ $ tavrix -w -v -S -b 64 -p 2001:db8::/48 hosts 2>&1 | grep -v concurrent; cat zk
 |unchanged zkr_internal.0001
 |not written by this run zkr_internal.0002
 |a.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0          IN  PTR	pc.example.com. ; subnetid: 0002
+
+=== with -z, -v names the zone files inside the run's prefixes at its split that it did not write
+$ tavrix -w -r -z -b 64 -p 2001:db8::/48 hosts
+$ sed -i '/^pc/d' hosts; touch zkr.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa zkr.3.0.0.0.1.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa zkr.3.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa.old zkr.F.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa
+$ tavrix -w -v -r -z -b 64 -p 2001:db8::/48 hosts 2>&1 | grep -v concurrent
+--- file hosts
+|www ::80 :1:
+|pc ::a :2:
+--- stdout
+|unchanged zkr.1.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa
+|not written by this run zkr.2.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa

@@ -160,17 +160,17 @@ static bool tracking() {
   return track_revfiles != 0;
 }
 
+// The two files each prefix wrote its last reverse records to: hosts come
+// in runs of one subnet, so most records go where one of the prefix's last
+// ones went (two, for a prefix of two views), and need no look-up.
+static revfile_t* recent[MAXPRFX][2];
+
 // Notes that prefix writes the reverse record of full into fname. Owner
 // names are relative to the reverse zone of the split, so a file whose
 // records belong to two zones would serve each zone the other's: such a
 // run is refused (before any file is replaced). One prefix writes the
 // records of one zone into a file, as its name holds the nibbles between
 // prefix and split.
-// The two files each prefix wrote its last reverse records to: hosts come
-// in runs of one subnet, so most records go where one of the prefix's last
-// ones went (two, for a prefix of two views), and need no look-up.
-static revfile_t* recent[MAXPRFX][2];
-
 static void claim_revfile(const char* fname, const ip6_t* full, int split,
                           const ip6_t* prefix) {
   int e = 0;

@@ -284,7 +284,7 @@ void scopewarnunbound() {
     ip6tosqueezedstr(text, sizeof text, s->prefix, 1);
     errmsg("scope \"%s\" with prefix %s binds no prefix: %s\n", s->name, text,
            ip6getmask(s->prefix) == 0 ? "a scope prefix of length 0 binds none"
-                                      : "no -p or -P prefix lies inside it");
+                                      : "no -p, -P or -6 prefix lies inside it");
   }
   if (nscopes == 0) return;
   for (int e = 0; e < nprfx; e++) {

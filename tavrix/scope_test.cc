@@ -574,7 +574,7 @@ TEST_F(Scope, UnboundScopesAndPrefixesAreWarnedOf) {
     std::vector<const char*> scopes;
     std::string warnings;
   };
-  const std::string inside = " binds no prefix: no -p or -P prefix lies inside it\n";
+  const std::string inside = " binds no prefix: no -p, -P or -6 prefix lies inside it\n";
   const std::string noscope = " lies in no scope: every host gets records for it in the files "
                               "without view\n";
   const Row rows[] = {
@@ -622,13 +622,13 @@ TEST_F(Scope, APrefixToDeleteOutsideEveryScopeIsWarnedOfInUpdateModeOnly) {
   testing::internal::CaptureStderr();
   scopewarnunbound();
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "scope \"s\" with prefix 2001:db8::/48 binds no prefix: no -p or -P prefix lies "
+            "scope \"s\" with prefix 2001:db8::/48 binds no prefix: no -p, -P or -6 prefix lies "
             "inside it\n");
   settings.ddns = 1;
   testing::internal::CaptureStderr();
   scopewarnunbound();
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "scope \"s\" with prefix 2001:db8::/48 binds no prefix: no -p or -P prefix lies "
+            "scope \"s\" with prefix 2001:db8::/48 binds no prefix: no -p, -P or -6 prefix lies "
             "inside it\nprefix 2001:db8:1::/48 lies in no scope: every host gets updates for it "
             "in the origin example.com.\n");
 }

@@ -48,7 +48,7 @@ $ tavrix -f -p 2001:db8:1::/48 hosts
 --- stdout
 |send
 --- stderr
-|scope "lab" with prefix 2001:db8:1::/48 binds no prefix: no -p or -P prefix lies inside it
+|scope "lab" with prefix 2001:db8:1::/48 binds no prefix: no -p, -P or -6 prefix lies inside it
 |prefix 2001:db8::/48 lies in no scope: every host gets updates for it in the origin example.com.
 
 === with --check-names=warn a name with "_" or a label that begins or ends with "-" is written, with one warning per host line

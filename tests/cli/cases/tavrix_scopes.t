@@ -182,8 +182,8 @@ $ tavrix -f -S -p 2001:db8:1::/48 -p 2001:db8:2::/48 hosts more; echo "status $?
 |printer              		IN  AAAA	2001:db8:1:1::b 
 |status 0
 --- stderr
-|scope "intern" with prefix 2001:db8:11::/48 binds no prefix: no -p or -P prefix lies inside it
-|scope "lab" with prefix 2001:db8:1:8000::/49 binds no prefix: no -p or -P prefix lies inside it
+|scope "intern" with prefix 2001:db8:11::/48 binds no prefix: no -p, -P or -6 prefix lies inside it
+|scope "lab" with prefix 2001:db8:1:8000::/49 binds no prefix: no -p, -P or -6 prefix lies inside it
 |prefix 2001:db8:1::/48 lies in no scope: every host gets records for it in the files without view
 
 === without scopes in the files no prefix is warned of; a -P prefix outside every scope is only in update mode

@@ -24,6 +24,7 @@ struct settings_t {
   int nlookup;
   int revzone;
   int checknames;  // CHECKNAMES_*
+  int zonefiles;  // -z: reverse files are named by their reverse zone
 };
 // What a name that BIND's check-names refuses does (--check-names): it
 // makes its line bad, is warned of, or passes silently.

@@ -122,6 +122,19 @@ bool selects(const char* name, const char* list) {
   }
 }
 
+// Whether the host of the scope list takes part for entry e: the entry has
+// no scope, or the list selects one of its scopes.
+bool in_entry(const prfx_t* e, const char* list) {
+  for (int k = 0; k < e->nscope; k++)
+    if (selects(e->scope[k]->name, list)) return true;
+  return e->nscope == 0;
+}
+
+// The domain of the records of scope sc.
+const char* domain_of(const scope_t* sc) {
+  return sc->domain != nullptr ? sc->domain : settings.origin;
+}
+
 void run_debug(const char* keyword) {
   char word[32];
   if (sscanf(keyword, "DEBUG %31s", word) != 1 || settings.verbose < 1) return;
@@ -176,29 +189,29 @@ void check_name(const hostline_t* hl, const char* file, int line) {
     return;
   // Whether a record is written for the host at all, and the longest
   // domain of those that are.
-  bool update = settings.forward && settings.ddns &&
-                (settings.lookup == nullptr || strcmp(settings.lookup, name) == 0);
   bool any = false;
   bool named = false;
   const char* longest = nullptr;
   size_t longestlen = 0;
   for (prfx_t* e = prfxfirst(); e != nullptr; e = prfxnext()) {
-    bool selected = e->scope == nullptr || selects(e->scope->name, hl->scopelist);
-    if (!selected) continue;
-    // In update mode reverse records are updates too, for delete entries
-    // as well, and -l picks their hosts.
-    bool forward = settings.ddns ? update : settings.forward && e->action == 0;
-    bool reverse = settings.ddns ? update && settings.reverse && e->prefix != nullptr
-                                 : settings.reverse && e->action == 0;
-    if (!forward && !reverse) continue;
-    any = true;
-    named = named || reverse || settings.ddns;
-    const char* domain =
-        e->scope != nullptr && e->scope->domain != nullptr ? e->scope->domain : settings.origin;
-    size_t len = strlen(domain);
-    if (longest == nullptr || len > longestlen) {
-      longest = domain;
-      longestlen = len;
+    for (int k = 0; k < (e->nscope > 0 ? e->nscope : 1); k++) {
+      const scope_t* sc = e->nscope > 0 ? e->scope[k] : nullptr;
+      if (sc != nullptr && !selects(sc->name, hl->scopelist)) continue;
+      const char* domain = sc != nullptr ? domain_of(sc) : settings.origin;
+      // In update mode reverse records are updates too, for delete entries
+      // as well, and -l picks their hosts.
+      bool update = settings.ddns && lookup_selects(name, domain);
+      bool forward = settings.ddns ? update : settings.forward && e->action == 0;
+      bool reverse = settings.ddns ? update && settings.reverse && e->prefix != nullptr
+                                   : settings.reverse && e->action == 0;
+      if (!forward && !reverse) continue;
+      any = true;
+      named = named || reverse || settings.ddns;
+      size_t len = strlen(domain);
+      if (longest == nullptr || len > longestlen) {
+        longest = domain;
+        longestlen = len;
+      }
     }
   }
   if (!any) return;
@@ -206,19 +219,19 @@ void check_name(const hostline_t* hl, const char* file, int line) {
     if (!named) return;
     errmsg("parsehostfile(): host line has no host name; reverse and update records "
            "need one\n");
-    errexit("error parsing hostline in %s line %d\n", file, line);
+    badline("hostline");
   }
   if (check.fault != namefault_t::none) {
     errmsg("parsehostfile(): host name \"%s\" %s\n", name, name_faulttext(check.fault));
-    errexit("error parsing hostline in %s line %d\n", file, line);
+    badline("hostline");
   }
   if (!name_fits(namelen, longestlen)) {
     errmsg("parsehostfile(): host name \"%s\" in domain %s makes a name longer than %zu "
            "characters\n", name, longest, NAME_MAXTEXT);
-    errexit("error parsing hostline in %s line %d\n", file, line);
+    badline("hostline");
   }
   if (name_checkhost(file, line, name, check))
-    errexit("error parsing hostline in %s line %d\n", file, line);
+    badline("hostline");
 }
 
 // Refuses continuation text that would not stay the host's records: each
@@ -232,7 +245,7 @@ void check_extra(const char* extra, const char* file, int hostline) {
     if (*p != '\n' && *p != ' ' && *p != '\t') {
       errmsg("parsehostfile(): continuation line %d in %s does not begin with a blank or a "
              "tab after \"^\"\n", line, file);
-      errexit("error parsing hostline in %s line %d\n", file, hostline);
+      badline("hostline");
     }
     bool quoted = false;
     for (; *p != '\0' && *p != '\n'; p++) {
@@ -243,7 +256,7 @@ void check_extra(const char* extra, const char* file, int hostline) {
       } else if (*p == settings.comment && !quoted) {
         errmsg("parsehostfile(): continuation line %d in %s holds the comment character '%c' "
                "outside double quotes\n", line, file, settings.comment);
-        errexit("error parsing hostline in %s line %d\n", file, hostline);
+        badline("hostline");
       }
     }
     if (*p == '\n') p++;
@@ -257,7 +270,7 @@ bool narrow_prefix = false;
 // Refuses a subnet ID with bits set that a prefix the host is in covers: a
 // /56 keeps the 8 low bits of a subnet ID, and the others would be lost,
 // giving two hosts one address.
-void check_subnetid(const hostline_t* hl, const char* file, int line) {
+void check_subnetid(const hostline_t* hl) {
   unsigned sid = hl->subnetid.group[3];
   if (sid == 0) return;
   for (prfx_t* e = prfxfirst(); e != nullptr; e = prfxnext()) {
@@ -267,34 +280,63 @@ void check_subnetid(const hostline_t* hl, const char* file, int line) {
     if (len <= 48) continue;
     int keep = len >= 64 ? 0 : 64 - len;
     if ((sid >> keep) == 0) continue;
-    if (e->scope != nullptr && !selects(e->scope->name, hl->scopelist)) continue;
+    if (!in_entry(e, hl->scopelist)) continue;
     char prefix[64];
     ip6tosqueezedstr(prefix, sizeof prefix, e->prefix, 1);
     errmsg("parsehostfile(): host \"%s\": subnet ID :%x: has bits that the prefix %s covers "
            "(a /%d keeps %d bits of the subnet ID)\n", hl->host.name, sid, prefix, len, keep);
-    errexit("error parsing hostline in %s line %d\n", file, line);
+    badline("hostline");
   }
 }
 
+// The records of a host for entry e in scope sc (null: the entry has none).
+void offer(const hostline_t* hl, const prfx_t* e, const scope_t* sc, ip6_t* subnetid,
+           generator_t gen) {
+  if (settings.forward && (settings.ddns || e->action == 0)) {
+    int type = settings.ddns ? GEN_UPDATE_ADD - 32 * e->action : GEN_FORWARD;
+    const char* extra = hl->extra;
+    if (sc != nullptr && scopesetused(sc->id) != 0) extra = nullptr;
+    gen(type, e->prefix, sc, &hl->host, &hl->hostid, subnetid, extra);
+  }
+  // Every selected entry gets its reverse record; the used flags only
+  // decide who gets the extra records. In update mode a delete entry's
+  // PTR record goes as well; the entry without prefix deletes AAAA sets
+  // only.
+  if (settings.reverse && settings.ddns && e->prefix != nullptr)
+    gen(e->action ? GEN_PTR_DEL : GEN_PTR_ADD, e->prefix, sc, &hl->host, &hl->hostid, subnetid,
+        nullptr);
+  else if (settings.reverse && e->action == 0)
+    gen(GEN_REVERSE, e->prefix, sc, &hl->host, &hl->hostid, subnetid, nullptr);
+}
+
+// Whether a scope of e before scope k, selected by the host too, would
+// give the records of scope k again: one with the same view and domain
+// writes the same lines into the same files, and in update mode, which
+// knows no views, one with the same domain the same commands.
+bool repeats(const hostline_t* hl, const prfx_t* e, int k) {
+  const scope_t* sc = e->scope[k];
+  for (int j = 0; j < k; j++) {
+    const scope_t* before = e->scope[j];
+    bool same = settings.ddns ? strcmp(domain_of(before), domain_of(sc)) == 0
+                              : before->id == sc->id;
+    if (same && selects(before->name, hl->scopelist)) return true;
+  }
+  return false;
+}
+
+// Offers the host for every entry of the prefix list: once for an entry
+// without scope, else once for each of its scopes that the host's scope
+// list selects, in the order of the scope lines, less those that would
+// repeat an earlier one.
 void walk_prefixes(const hostline_t* hl, ip6_t* subnetid, generator_t gen) {
   scopeclearused();
   for (prfx_t* e = prfxfirst(); e != nullptr; e = prfxnext()) {
-    bool selected = e->scope == nullptr || selects(e->scope->name, hl->scopelist);
-    if (settings.forward && selected && (settings.ddns || e->action == 0)) {
-      int type = settings.ddns ? GEN_UPDATE_ADD - 32 * e->action : GEN_FORWARD;
-      const char* extra = hl->extra;
-      if (e->scope != nullptr && scopesetused(e->scope->id) != 0) extra = nullptr;
-      gen(type, e->prefix, e->scope, &hl->host, &hl->hostid, subnetid, extra);
+    if (e->nscope == 0) offer(hl, e, nullptr, subnetid, gen);
+    for (int k = 0; k < e->nscope; k++) {
+      if (!selects(e->scope[k]->name, hl->scopelist)) continue;
+      if (repeats(hl, e, k)) continue;
+      offer(hl, e, e->scope[k], subnetid, gen);
     }
-    // Every selected entry gets its reverse record; the used flags only
-    // decide who gets the extra records. In update mode a delete entry's
-    // PTR record goes as well; the entry without prefix deletes AAAA sets
-    // only.
-    if (settings.reverse && selected && settings.ddns && e->prefix != nullptr)
-      gen(e->action ? GEN_PTR_DEL : GEN_PTR_ADD, e->prefix, e->scope, &hl->host, &hl->hostid,
-          subnetid, nullptr);
-    else if (settings.reverse && selected && e->action == 0)
-      gen(GEN_REVERSE, e->prefix, e->scope, &hl->host, &hl->hostid, subnetid, nullptr);
   }
 }
 
@@ -361,7 +403,7 @@ static const char* read_scopelist(char* list, const char* p) {
     while (*p == ',' || is_space((unsigned char)*p)) p++;
     if (*p == ']') break;
     if (*p == '\0') {
-      errmsg("parsehostline(): scope list without \"]\" near \"%.10s ...\"\n", open);
+      warnnear("parsehostline()", "scope list without \"]\"", open);
       return nullptr;
     }
     const char* word = p;
@@ -371,7 +413,7 @@ static const char* read_scopelist(char* list, const char* p) {
       while (is_namechar((unsigned char)*p)) p++;
     }
     if (p == word || !(*p == ',' || *p == ']' || *p == '\0' || is_space((unsigned char)*p))) {
-      errmsg("parsehostline(): illegal scope name found near \"%.10s ...\"\n", word);
+      warnnear("parsehostline()", "illegal scope name found", word);
       return nullptr;
     }
     size_t wordlen = size_t(p - word);
@@ -409,7 +451,7 @@ int parsehostline(hostline_t* hl, const char* line, int delim, int comment) {
     int n = ttlfromstr(p + 1, &hl->host.ttl);
     if (n <= 0 || p[1 + n] != '>') {
       hl->host.ttl = 0;
-      errmsg("parsehostline(): %s near \"%.10s ...\"\n", ttl_faulttext(n > 0 ? TTL_BAD : n), p);
+      warnnear("parsehostline()", ttl_faulttext(n > 0 ? TTL_BAD : n), p);
       return 0;
     }
     p += 1 + n + 1;
@@ -417,10 +459,14 @@ int parsehostline(hostline_t* hl, const char* line, int delim, int comment) {
   p = skipdelim(p, delim);
   int n = hostidfromstr(&hl->hostid, p);
   if (!ip6isset(&hl->hostid)) {
-    errmsg("parsehostline(): no hostid found near \"%.10s ...\"\n", p);
+    warnnear("parsehostline()", "no hostid found", p);
     return 0;
   }
   p = skipdelim(p + n, delim);
+  if (*p == '\0') {
+    errmsg("parsehostline(): no subnetid found: the line ends after the host ID\n");
+    return 0;
+  }
   n = subnetfromstr(&hl->subnetid, p);
   // The field ends at a delimiter, the scope list, a comment or the end of
   // the line: "lan!x" is no name of a subnet.
@@ -433,7 +479,7 @@ int parsehostline(hostline_t* hl, const char* line, int delim, int comment) {
   }
   if (!ip6isset(&hl->subnetid) ||
       !(end == '[' || (comment != 0 && end == comment) || isdelim((unsigned char)end, delim))) {
-    errmsg("parsehostline(): no subnetid found near \"%.10s ...\"\n", p);
+    warnnear("parsehostline()", "no subnetid found", p);
     return 0;
   }
   p = skipdelim(p + n, delim);
@@ -448,11 +494,10 @@ int parsehostline(hostline_t* hl, const char* line, int delim, int comment) {
   // Whatever else follows would be read as nothing: a scope list without
   // brackets would put the host in every scope.
   if (*p != '\0' && !(comment != 0 && *p == comment)) {
-    errmsg(haslist ? "parsehostline(): only a comment may follow the scope list, found near "
-                     "\"%.10s ...\"\n"
-                   : "parsehostline(): only a scope list or a comment may follow the subnet "
-                     "ID, found near \"%.10s ...\"\n",
-           p);
+    warnnear("parsehostline()",
+             haslist ? "only a comment may follow the scope list, found"
+                     : "only a scope list or a comment may follow the subnet ID, found",
+             p);
     return 0;
   }
   return 1;
@@ -488,8 +533,9 @@ int parsehostfile(const char* fname, generator_t gen) {
     readresult_t r = linereader_line(&reader, line);
     if (r == readresult_t::eof) break;
     lineno++;
+    diag_setinput(name, lineno);
     if (r == readresult_t::too_long) {
-      fprintf(stderr, "line %d too long; skipping\n", lineno);
+      linewarn("line too long; skipping\n");
       run_incomplete = 1;
       continue;
     }
@@ -519,20 +565,20 @@ int parsehostfile(const char* fname, generator_t gen) {
     switch (section) {
       case section_t::scope: {
         if (parsescopeline(line, settings.delim) <= 0)
-          errexit("error parsing scopeline in %s line %d\n", name, lineno);
+          badline("scopeline");
         const char* domain = scopeget(scopecount() - 1)->domain;
         if (domain != nullptr && name_checkhost(name, lineno, domain, name_check(domain, true)))
-          errexit("error parsing scopeline in %s line %d\n", name, lineno);
+          badline("scopeline");
         note_domain(domain);
         break;
       }
       case section_t::subnet:
         if (parsesubnetline(line, settings.delim, name, lineno) <= 0)
-          errexit("error parsing subnetline in %s line %d\n", name, lineno);
+          badline("subnetline");
         break;
       case section_t::host: {
         if (!parsehostline(&hl, line, settings.delim, settings.comment))
-          errexit("error parsing hostline in %s line %d\n", name, lineno);
+          badline("hostline");
         if (settings.verbose >= 2) echo_host(&hl);
         int hostline = lineno;
         extraresult_t extra = linereader_extra(&reader, hl.extra, &lineno);
@@ -541,16 +587,17 @@ int parsehostfile(const char* fname, generator_t gen) {
         if (extra == extraresult_t::nul)
           errmsg("parsehostfile(): continuation line %d in %s holds a NUL byte\n", lineno + 1,
                  name);
-        if (extra != extraresult_t::ok)
-          errexit("error parsing hostline in %s line %d\n", name, hostline);
+        diag_setinput(name, hostline);
+        if (extra != extraresult_t::ok) badline("hostline");
         if (hl.extra[0] != '\0') check_extra(hl.extra, name, hostline);
         check_name(&hl, name, hostline);
-        if (narrow_prefix) check_subnetid(&hl, name, hostline);
+        if (narrow_prefix) check_subnetid(&hl);
         walk_prefixes(&hl, &hl.subnetid, gen);
         break;
       }
     }
   }
+  diag_setinput(nullptr, 0);
   if (ferror(in.fp)) errexit("error reading %s\n", name);
   return 1;
 }

@@ -68,13 +68,13 @@ int hostidfromstr(ip6_t* hid, const char* str) {
 
   if (str[0] == ':' && str[1] == ':') {
     int n = ifidfromstr(hid, str);
-    if (n == 0) errmsg("hostidfromstr(): No hostid found near \"%.10s ...\"\n", str);
+    if (n == 0) warnnear("hostidfromstr()", "No hostid found", str);
     return n;
   }
 
   eth_t eth;
   int n = ethfromstr(&eth, str);
-  if (n < 1) errmsg("hostidfromstr(): No mac address found near \"%.10s ...\"\n", str);
+  if (n < 1) warnnear("hostidfromstr()", "No mac address found", str);
   eth2ip6(hid, &eth);
   return n;
 }

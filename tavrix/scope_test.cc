@@ -13,8 +13,15 @@
 
 namespace {
 
+// Bytes outside printable ASCII are quoted as \xNN.
 std::string near(const char* at) {
-  return "near \"" + std::string(at).substr(0, 10) + " ...\"\n";
+  std::string shown;
+  for (unsigned char c : std::string(at).substr(0, 10)) {
+    char hex[5];
+    snprintf(hex, sizeof hex, "\\x%02x", c);
+    shown += c < 0x20 || c > 0x7e ? std::string(hex) : std::string(1, char(c));
+  }
+  return "near \"" + shown + " ...\"\n";
 }
 
 ip6_t prefix(const char* text) {
@@ -114,7 +121,7 @@ TEST_F(Scope, EntriesWithoutPrefixAreNeverDuplicates) {
   EXPECT_EQ(prfxcount(), 3);
   EXPECT_EQ(prfxget(0)->prefix, nullptr);
   EXPECT_EQ(prfxget(0)->action, 1);
-  EXPECT_EQ(prfxget(0)->scope, nullptr);
+  EXPECT_EQ(prfxget(0)->nscope, 0);
 }
 
 TEST_F(Scope, PrefixListKeepsACopy) {
@@ -344,7 +351,7 @@ TEST_F(Scope, BadLines) {
     EXPECT_EQ(parsescopeline(r.line.c_str(), r.delim), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), r.warning + near(r.line.c_str() + r.quote));
     EXPECT_EQ(scopecount(), 0);
-    EXPECT_EQ(prfxget(0)->scope, nullptr);
+    EXPECT_EQ(prfxget(0)->nscope, 0);
     prfx_reset();
   }
 }
@@ -353,7 +360,7 @@ TEST_F(Scope, DomainLengthLimit) {
   // With the origin "example.com." a relative domain gains 13 characters.
   struct Case {
     std::string domain;
-    std::string stored;  // empty: the run ends
+    std::string stored;  // empty: a bad line
     std::string err;
   };
   // Names of n characters in labels of 60, so that only the length counts.
@@ -371,13 +378,13 @@ TEST_F(Scope, DomainLengthLimit) {
       {d241, d241 + ".example.com.", ""},
       {d253, d253, ""},
       {d242, "",
-       "tavrix: parsescopeline(): scope domain \"" + d242.substr(0, 40) +
+       "parsescopeline(): scope domain \"" + d242.substr(0, 40) +
            "...\" too long with origin example.com.\n"},
       {d254, "",
-       "tavrix: parsescopeline(): scope domain \"" + d254.substr(0, 40) +
+       "parsescopeline(): scope domain \"" + d254.substr(0, 40) +
            "...\" too long with origin example.com.\n"},
       {d254dot, "",
-       "tavrix: parsescopeline(): scope domain \"" + d254dot.substr(0, 40) +
+       "parsescopeline(): scope domain \"" + d254dot.substr(0, 40) +
            "...\" longer than 254 characters\n"},
   };
   for (const Case& c : cases) {
@@ -385,13 +392,13 @@ TEST_F(Scope, DomainLengthLimit) {
     scope_reset();
     const std::string line = "a v " + c.domain + " 2001:db8::/48";
     testing::internal::CaptureStderr();
-    int status = exit_status_of([&] { parsescopeline(line.c_str(), 0); });
+    int result = parsescopeline(line.c_str(), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
     if (c.stored.empty()) {
-      EXPECT_EQ(status, 127);
+      EXPECT_EQ(result, 0);
       EXPECT_EQ(scopecount(), 0);
     } else {
-      EXPECT_EQ(status, -1);
+      EXPECT_EQ(result, 1);
       ASSERT_EQ(scopecount(), 1);
       EXPECT_EQ(std::string(scopeget(0)->domain), c.stored);
     }
@@ -465,12 +472,12 @@ TEST_F(Scope, UniqueScopeIds) {
   }
 }
 
-TEST_F(Scope, The17thScopeEndsTheRun) {
+TEST_F(Scope, The17thScopeIsABadLine) {
   for (int i = 0; i < MAXSCOPE; i++) enter("s v d. 2001:db8::/48");
   testing::internal::CaptureStderr();
-  EXPECT_EQ(exit_status_of([] { parsescopeline("s v d. 2001:db8::/48", 0); }), 127);
+  EXPECT_EQ(parsescopeline("s v d. 2001:db8::/48", 0), 0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "tavrix: maximum number of scopes (16) reached\n");
+            "parsescopeline(): maximum number of scopes (16) reached\n");
   EXPECT_EQ(scopecount(), 16);
 }
 
@@ -512,7 +519,7 @@ TEST_F(Scope, Binding) {
     int action;                         // of every command-line entry
     std::vector<const char*> prefixes;  // "" for the entry without prefix
     std::vector<const char*> scopes;    // scope lines in order
-    std::vector<const char*> bound;     // scope name per entry; "" for none
+    std::vector<const char*> bound;     // scope names per entry; "" for none
   };
   const Row rows[] = {
       {"equal prefix binds", 0, {"2001:db8::/48"}, {"s v d. 2001:db8::/48"}, {"s"}},
@@ -522,11 +529,16 @@ TEST_F(Scope, Binding) {
       {"/1 binds a /48 inside it", 0, {"2001:db8::/48"}, {"s v d. 0::/1"}, {"s"}},
       {"/1 binds nothing outside it", 0, {"2001:db8::/48"}, {"s v d. 8000::/1"}, {""}},
       {"other network", 0, {"2001:db8::/48"}, {"s v d. 2001:db9::/32"}, {""}},
-      {"first binding wins",
+      {"every covering scope binds, in the order of the lines",
        0,
        {"2001:db8::/48"},
        {"outer v d. 2001:db8::/32", "inner v d. 2001:db8::/48"},
-       {"outer"}},
+       {"outer,inner"}},
+      {"split horizon: two views on one prefix",
+       0,
+       {"2001:db8::/48", "2001:db9::/48"},
+       {"in internal d. 2001:db8::/48", "out external d. 2001:db8::/48", "x v d. 2001:db9::/48"},
+       {"in,out", "x"}},
       {"each entry its own scope",
        0,
        {"2001:db8::/48", "2001:db8:8000::/48", "2001:db9::/48"},
@@ -552,10 +564,80 @@ TEST_F(Scope, Binding) {
     for (const char* line : r.scopes) enter(line);
     ASSERT_EQ(prfxcount(), (int)r.bound.size());
     for (size_t i = 0; i < r.bound.size(); i++) {
-      const scope_t* s = prfxget((int)i)->scope;
-      EXPECT_STREQ(s ? s->name : "", r.bound[i]) << "entry " << i;
+      std::string names;
+      for (int k = 0; k < prfxget((int)i)->nscope; k++)
+        names += (k > 0 ? "," : "") + std::string(prfxget((int)i)->scope[k]->name);
+      EXPECT_EQ(names, r.bound[i]) << "entry " << i;
     }
   }
+}
+
+// After the input: scopes bound to no entry, and, when there are scopes,
+// entries with a prefix bound to none.
+TEST_F(Scope, UnboundScopesAndPrefixesAreWarnedOf) {
+  struct Row {
+    const char* what;
+    std::vector<const char*> prefixes;  // "" for the entry without prefix
+    std::vector<const char*> scopes;
+    std::string warnings;
+  };
+  const std::string inside = " binds no prefix: no -p, -P or -6 prefix lies inside it\n";
+  const std::string noscope = " lies in no scope: every host gets records for it in the files "
+                              "without view\n";
+  const Row rows[] = {
+      {"all bound", {"2001:db8::/48"}, {"a v d. 2001:db8::/48", "b w d. 2001:db8::/32"}, ""},
+      {"no scopes: no warning", {"2001:db8::/48", ""}, {}, ""},
+      {"a typo in a scope's prefix",
+       {"2001:db8:1::/48", ""},
+       {"int v d. 2001:db8:11::/48"},
+       "scope \"int\" with prefix 2001:db8:11::/48" + inside + "prefix 2001:db8:1::/48" +
+           noscope},
+      {"a scope longer than the prefix",
+       {"2001:db8::/48"},
+       {"s v d. 2001:db8::/56", "t v d. 2001:db8::/48"},
+       "scope \"s\" with prefix 2001:db8::/56" + inside},
+      {"a scope of length 0",
+       {"2001:db8::/48"},
+       {"z v d. 2001:db8::/0", "t v d. 2001:db8::/48"},
+       "scope \"z\" with prefix 2001:db8::/0 binds no prefix: a scope prefix of length 0 "
+       "binds none\n"},
+      {"no prefixes at all",
+       {},
+       {"* v d. 2001:db8::/48"},
+       "scope \"\" with prefix 2001:db8::/48" + inside},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    scope_reset();
+    prfx_reset();
+    for (const char* p : r.prefixes) {
+      if (*p)
+        add(p, 0);
+      else
+        prfxput(nullptr, 1);
+    }
+    for (const char* line : r.scopes) enter(line);
+    testing::internal::CaptureStderr();
+    scopewarnunbound();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), r.warnings);
+  }
+}
+
+TEST_F(Scope, APrefixToDeleteOutsideEveryScopeIsWarnedOfInUpdateModeOnly) {
+  add("2001:db8:1::/48", 1);
+  enter("s v d. 2001:db8::/48");
+  testing::internal::CaptureStderr();
+  scopewarnunbound();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "scope \"s\" with prefix 2001:db8::/48 binds no prefix: no -p, -P or -6 prefix lies "
+            "inside it\n");
+  settings.ddns = 1;
+  testing::internal::CaptureStderr();
+  scopewarnunbound();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "scope \"s\" with prefix 2001:db8::/48 binds no prefix: no -p, -P or -6 prefix lies "
+            "inside it\nprefix 2001:db8:1::/48 lies in no scope: every host gets updates for it "
+            "in the origin example.com.\n");
 }
 
 TEST_F(Scope, UsedFlags) {
@@ -613,11 +695,12 @@ TEST_F(Scope, DumpPrefixList) {
   add("2001:db9::/48", 1);
   prfxput(nullptr, 1);
   enter("int v d. 2001:db8::/32");
+  enter("ext w d. 2001:db8::/48");
   prfxfirst();
   prfxnext();
   EXPECT_EQ(captured(dumpprefixlist),
             "\n%%The current (command line) prefix list \n"
-            "2001:0db8:0000:0000:0000:0000:0000:0000/48\tto_add\t[int]\t\n"
+            "2001:0db8:0000:0000:0000:0000:0000:0000/48\tto_add\t[int,ext]\t\n"
             "2001:0db9:0000:0000:0000:0000:0000:0000/48\tto_del\t[none]\t\n"
             "ALL\tto_del\t[none]\t\n"
             "%%END\n\n");

@@ -16,6 +16,9 @@ $ for d in free fewer; do (cd $d && ls -A | wc -l && md5sum * | md5sum); done
 |fc952227953083b0e8361a3e9cb03c13  -
 |47
 |fc952227953083b0e8361a3e9cb03c13  -
+--- stderr
+|prefix 2001:db8::/48 lies in no scope: every host gets records for it in the files without view
+|prefix 2001:db8::/48 lies in no scope: every host gets records for it in the files without view
 
 === a bad host line ends the run with the files of the last good run untouched
 $ tavrix -w -S -p 2001:db8::/48 hosts && mkdir good && cp -p zk* good
@@ -47,7 +50,7 @@ $ md5sum -c --quiet sums && ls -A | wc -l
 |status 3
 |130
 --- stderr
-|Maximum no of files (128) reached !
+|hosts line 129: Maximum no of files (128) reached !
 
 === a write error in one file leaves all files as they were: a folder in the way, a full device
 $ tavrix -w -b 64 -p 2001:db8::/48 hosts && md5sum zk* > sums
@@ -136,7 +139,7 @@ $ md5sum -c --quiet sums && ls -A
 --- stderr
 |Couldn't open inputfile missing for reading
 |tavrix: no file was changed, as the run was incomplete
-|line 2 too long; skipping
+|more line 2: line too long; skipping
 |tavrix: no file was changed, as the run was incomplete
 
 === -a ends a last line without its newline before the first new record
@@ -149,7 +152,7 @@ $ printf '$TTL 1h' > zkd.example.com.; tavrix -a -f -S -p 2001:db8::/48 hosts; c
 
 === files in several folders under a low limit of descriptors: each folder is locked and synced once
 $ for i in 1 2 3 4 5; do mkdir d$i; echo old > d$i/r; ln -s d$i/r zkr.000$i; printf 'h%d ::%d :%d:\n' $i $i $i >> hosts; done
-$ ulimit -Sn 12; for run in 1 2 3; do tavrix -w -r -S -b 64 -p 2001:db8::/48 hosts || echo "status $?"; done
+$ ulimit -Sn 12; for run in 1 2 3; do tavrix -w -r -b 64 -p 2001:db8::/48 hosts || echo "status $?"; done
 $ cat d*/r; ls -A d1 d5
 --- file hosts
 --- stdout
@@ -186,10 +189,10 @@ $ done < before; stat -c '%h %n' link; ls -A
 |zkr.0001
 |zkr.0002
 
-=== -v says of each file whether it was replaced, created, appended to or left unchanged
+=== -v says of each file whether it was replaced, created, appended to or left unchanged, and names the files of its names it did not write
 $ ulimit -Sn 64; tavrix -w -v -S -b 64 -p 2001:db8::/48 hosts 2>&1 | sort
 $ printf 'c ::c :3:\n' >> hosts; tavrix -w -v -S -b 64 -p 2001:db8::/48 hosts 2>&1 | sort
-$ tavrix -a -v -r -S -b 64 -p 2001:db8::/48 more 2>&1 | sort
+$ tavrix -a -v -r -b 64 -p 2001:db8::/48 more 2>&1 | sort
 --- file hosts
 |a ::a :1:
 |b ::b :2:
@@ -207,6 +210,8 @@ $ tavrix -a -v -r -S -b 64 -p 2001:db8::/48 more 2>&1 | sort
 |unchanged zkr.0002
 |No of concurrent open files is 60 while 128 files in total can be handled
 |appended to zkr.0001
+|not written by this run zkr.0002
+|not written by this run zkr.0003
 
 === the view whose last host is removed gets an empty forward file; a reverse file whose hosts are gone stays
 $ tavrix -w -S -b 64 -p 2001:db8:1::/48 -p 2001:db8:2::/48 hosts

@@ -200,22 +200,25 @@ mkdir race && for i in $(seq 1 3000); do printf 'h%d ::%x :1:\n' "$i" "$i"; done
 printf 'a ::1 :1:\n' > race/tiny
 "${strace[@]}" -o trace -e trace=pread64 "$tavrix" -r -b 64 -p 2001:db8::/48 race/tiny > /dev/null
 first=$(($(grep -c '^pread64(' trace) + 1))
-(cd race && exec "${strace[@]}" -o /dev/null -e inject=pread64:signal=SIGSTOP:when="$first" \
+(cd race && exec "${strace[@]}" -o "$work/race.trace" -e trace=pread64 \
+   -e inject=pread64:signal=SIGSTOP:when="$first" \
    "$tavrix" -w -r -b 64 -p 2001:db8::/48 new.hosts) 2> race.err &
 tracer=$!
-pid= state=
+# strace notes the stop in its trace once the run is stopped.
+stopped=false
 for _ in $(seq 1 600); do
-  pid=$(cat "/proc/$tracer/task/$tracer/children" 2>/dev/null)
-  pid=${pid%% *}
-  state=$(awk '{print $3}' "/proc/${pid:-none}/stat" 2>/dev/null)
-  [ "$state" = t ] || [ "$state" = T ] && break
+  grep -q 'stopped by SIGSTOP' race.trace 2>/dev/null && stopped=true && break
   sleep 0.05
 done
 printf EDITED | dd of=race/zkr.0001 bs=1 seek=10 conv=notrunc status=none
-[ -n "$pid" ] && kill -CONT "$pid"
+# A run that never stopped is ended, so that it cannot stop for ever later.
+pid=$(cat "/proc/$tracer/task/$tracer/children" 2>/dev/null)
+if [ -n "$pid" ]; then
+  if $stopped; then kill -CONT "${pid%% *}"; else kill -KILL "${pid%% *}"; fi
+fi
 wait "$tracer"
 status=$?
-[ "$state" = t ] || [ "$state" = T ] || fail "race: the run did not stop at its first read ($state)"
+$stopped || fail "race: the run did not stop at its first read"
 [ "$status" -eq 127 ] || fail "race: status $status, expected 127"
 grep -qx 'tavrix: error writing zkr.0001: another process changed the old file during the run' \
   race.err || fail "race: message: $(cat race.err)"

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "conflict.h"
 #include "diag.h"
 #include "filep.h"
 #include "generate.h"
@@ -24,6 +25,7 @@ void tavrix_reset() {
   filep_reset();
   ip6_reset();
   spool_reset();
+  conflict_reset();
 }
 
 // Writing and flushing standard output must have worked for the run to

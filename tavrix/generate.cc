@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "conflict.h"
 #include "diag.h"
 #include "filep.h"
 #include "hostfile.h"
@@ -167,6 +168,14 @@ int gen_dns(int type, const ip6_t* prefix, const scope_t* scope, const host_t* h
   ip6setsbit(subnetid, (int)ip6getebit(&full));
   ip6append(&full, subnetid);
   ip6append(&full, hostid);
+  // Conflicts are checked once per entry: by its forward (or update) call,
+  // or by its reverse call when there is none.
+  if (type == GEN_FORWARD || type == GEN_UPDATE_ADD) {
+    conflict_address(prefix, &full, host);
+    conflict_owner(sc->view, domain, host, ttl);
+  } else if ((type == GEN_REVERSE || type == GEN_PTR_ADD) && !settings.forward) {
+    conflict_address(prefix, &full, host);
+  }
   switch (type) {
     case GEN_UPDATE_ADD:
     case GEN_UPDATE_DEL: gen_update(type, &full, host->name, domain, ttl, extra); break;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "charclass.h"
+#include "conflict.h"
 #include "diag.h"
 #include "fields.h"
 #include "names.h"
@@ -431,6 +432,7 @@ int parsehostfile(const char* fname, generator_t gen) {
         check_name(&hl, name, hostline);
         if (hl.scopelist[0] != '*' || hl.scopelist[1] != '\0')
           check_scopelist(hl.scopelist, name, hostline);
+        conflict_line(name, hostline);
         walk_prefixes(&hl, &hl.subnetid, gen);
         break;
       }

@@ -74,11 +74,22 @@ void tx_release_fatal_signals(tx_caught_signals* caught) {
   caught->installed = false;
 }
 
-void errexit(const char* fmt, ...) {
+static void vfatalmsg(const char* fmt, va_list ap) {
   if (progname) fprintf(stderr, "%s: ", progname);
+  vfprintf(stderr, fmt, ap);
+}
+
+void fatalmsg(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  vfprintf(stderr, fmt, ap);
+  vfatalmsg(fmt, ap);
+  va_end(ap);
+}
+
+void errexit(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  vfatalmsg(fmt, ap);
   va_end(ap);
   tx_exit(TX_EXIT_FATAL);
 }

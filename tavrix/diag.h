@@ -21,6 +21,7 @@ enum : int {
   TX_EXIT_USAGE = 1,    // the command line was wrong
   TX_EXIT_PARTIAL = 2,  // the run went on, but not everything asked for was done
   TX_EXIT_POOL = 3,     // the output file pool reached its limit
+  TX_EXIT_CHANGES = 4,  // a dry run found files that the run would change
   TX_EXIT_FATAL = 127,  // errexit
 };
 
@@ -61,6 +62,9 @@ void tx_release_fatal_signals(tx_caught_signals* caught);
 // A fatal user error: "PROGNAME: " and the message on standard error, then
 // the run ends with TX_EXIT_FATAL.
 [[noreturn]] void errexit(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// The message of errexit alone: "PROGNAME: " and the message on standard
+// error; the caller ends the run later.
+void fatalmsg(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // A warning on standard error; the run goes on.
 void errmsg(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // A message on standard output.

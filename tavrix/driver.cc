@@ -12,6 +12,7 @@
 #include "hostptr.h"
 #include "ip6.h"
 #include "options.h"
+#include "preview.h"
 #include "scope.h"
 #include "settings.h"
 #include "spool.h"
@@ -26,6 +27,7 @@ void tavrix_reset() {
   ip6_reset();
   spool_reset();
   conflict_reset();
+  hostfile_reset();
 }
 
 // Writing and flushing standard output must have worked for the run to
@@ -75,9 +77,13 @@ int rundriver(int argc, char** argv, int first) {
   } else {
     for (int i = first; i < argc; i++) parsehostfile(argv[i], gen_dns);
   }
+  // Bad lines end the run as a fatal error would, once all were reported.
+  if (hostfile_badlines() > 0) tx_exit(TX_EXIT_FATAL);
   if (settings.ddns) {
     if (run_incomplete)
       spool_discard();
+    else if (settings.dryrun)
+      spool_reset();
     else
       spool_write(settings.verbose >= 1);
   }
@@ -90,6 +96,13 @@ int rundriver(int argc, char** argv, int first) {
       filep_reset();
       errmsg("%s: no file was changed, as the run was incomplete\n", progname);
     } else {
+      filep_settle();
+      // A dry run stops where the real one would change its files.
+      int status = preview_files();
+      if (settings.dryrun || status != TX_EXIT_OK) {
+        filep_reset();
+        return status;
+      }
       filep_close();
     }
   }

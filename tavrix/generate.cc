@@ -23,6 +23,21 @@ struct target_t {
   const char* name;  // for messages
 };
 
+static ssize_t discard_write(void*, const char*, size_t n) { return ssize_t(n); }
+
+// Where the records of standard output go: a dry run makes them all the
+// same, and drops them.
+static target_t stdout_target() {
+  if (!settings.dryrun) return {stdout, "standard output"};
+  static FILE* discard = nullptr;
+  if (discard == nullptr) {
+    static const cookie_io_functions_t io = {nullptr, discard_write, nullptr, nullptr};
+    discard = fopencookie(nullptr, "w", io);
+    if (discard == nullptr) errexit("out of memory\n");
+  }
+  return {discard, "standard output"};
+}
+
 // Whether an update for hostname is to be written: updates go to standard
 // output only, and -l picks the one host they are for.
 static bool update_wanted(const char* hostname) {
@@ -107,7 +122,7 @@ void open_forward_files() {
 
 static void gen_forward(const ip6_t* full, const scope_t* sc, const char* hostname,
                         const char* domain, uint64_t ttl, const char* extra) {
-  target_t out = {stdout, "standard output"};
+  target_t out = stdout_target();
   char fname[255];
   if (settings.writemode != 0) out = {open_forward(fname, sc, domain), fname};
   char addr[128];
@@ -133,7 +148,7 @@ static void gen_rev_dns(const ip6_t* full, const ip6_t* prefix, const scope_t* s
     subnet = (subnet << 4) | ((full->group[j / 4] >> (4 * (3 - j % 4))) & 0xfu);
   int width = split > mask_nibbles ? split - mask_nibbles : 0;
   if (!name_fits(strlen(hostname), strlen(domain))) ptr_target_too_long(hostname, domain);
-  target_t out = {stdout, "standard output"};
+  target_t out = stdout_target();
   char fname[255];
   if (settings.writemode != 0) {
     int n = format_rev_fname(fname, sizeof fname, sc->view, width, subnet);

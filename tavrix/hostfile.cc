@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdarg>
 #include <cstring>
 
 #include "charclass.h"
@@ -16,6 +17,21 @@
 namespace {
 
 enum class section_t { host, subnet, scope };
+
+int bad_lines = 0;
+
+// A bad line's summary, as errexit would give it. From the first on, no
+// record is made; the inputs are read on only to find more bad lines, and
+// the run ends at the MAXBADLINES-th.
+__attribute__((format(printf, 1, 2))) void bad_line(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  char text[LINEBUFSIZE];
+  vsnprintf(text, sizeof text, fmt, ap);
+  va_end(ap);
+  fatalmsg("%s", text);
+  if (++bad_lines == MAXBADLINES) tx_exit(TX_EXIT_FATAL);
+}
 
 // Closes what it opened; standard input stays open for the next reader.
 struct input_t {
@@ -166,14 +182,15 @@ void note_domain(const char* domain) {
 // joins the host name to the domain of its entry, and reverse and update
 // records name the host (PTR target, update owner), where no name would
 // read ".<domain>". Forward lines do without one: their blank owner
-// continues the previous one. Warns of a name that BIND refuses.
-void check_name(const hostline_t* hl, const char* file, int line) {
+// continues the previous one. Warns of a name that BIND refuses. False
+// after the messages of a bad line.
+bool check_name(const hostline_t* hl, const char* file, int line) {
   const char* name = hl->host.name;
   size_t namelen = hl->host.namelen;
   const namecheck_t& check = hl->host.check;
   if (namelen > 0 && check.fault == namefault_t::none && check.hostname &&
       name_fits(namelen, longest_domain))
-    return;
+    return true;
   // Whether a record is written for the host at all, and the longest
   // domain of those that are.
   bool update = settings.forward && settings.ddns &&
@@ -201,23 +218,27 @@ void check_name(const hostline_t* hl, const char* file, int line) {
       longestlen = len;
     }
   }
-  if (!any) return;
+  if (!any) return true;
   if (namelen == 0) {
-    if (!named) return;
+    if (!named) return true;
     errmsg("parsehostfile(): host line has no host name; reverse and update records "
            "need one\n");
-    errexit("error parsing hostline in %s line %d\n", file, line);
+    bad_line("error parsing hostline in %s line %d\n", file, line);
+    return false;
   }
   if (check.fault != namefault_t::none) {
     errmsg("parsehostfile(): host name \"%s\" %s\n", name, name_faulttext(check.fault));
-    errexit("error parsing hostline in %s line %d\n", file, line);
+    bad_line("error parsing hostline in %s line %d\n", file, line);
+    return false;
   }
   if (!name_fits(namelen, longestlen)) {
     errmsg("parsehostfile(): host name \"%s\" in domain %s makes a name longer than %zu "
            "characters\n", name, longest, NAME_MAXTEXT);
-    errexit("error parsing hostline in %s line %d\n", file, line);
+    bad_line("error parsing hostline in %s line %d\n", file, line);
+    return false;
   }
   name_warnhost(file, line, name, check);
+  return true;
 }
 
 // Warns of every name of the host's scope list that no scope read so far
@@ -239,6 +260,18 @@ void check_scopelist(const char* list, const char* file, int line) {
     }
     p += len;
     if (*p == ',') p++;
+  }
+}
+
+// Reads past the continuation lines of a bad host line, which would else
+// be read as lines of their own: reading them into extra gave how, which
+// stops within a line unless it is ok.
+void skip_extra(linereader_t* r, char* extra, int* lineno, extraresult_t how) {
+  char rest[LINEBUFSIZE];
+  while (how != extraresult_t::ok) {
+    if (linereader_line(r, rest) == readresult_t::eof) break;
+    (*lineno)++;
+    how = linereader_extra(r, extra, lineno);
   }
 }
 
@@ -405,8 +438,10 @@ int parsehostfile(const char* fname, generator_t gen) {
     }
     switch (section) {
       case section_t::scope: {
-        if (parsescopeline(line, settings.delim) <= 0)
-          errexit("error parsing scopeline in %s line %d\n", name, lineno);
+        if (parsescopeline(line, settings.delim) <= 0) {
+          bad_line("error parsing scopeline in %s line %d\n", name, lineno);
+          break;
+        }
         const char* domain = scopeget(scopecount() - 1)->domain;
         if (domain != nullptr) name_warnhost(name, lineno, domain, name_check(domain, true));
         note_domain(domain);
@@ -414,24 +449,31 @@ int parsehostfile(const char* fname, generator_t gen) {
       }
       case section_t::subnet:
         if (parsesubnetline(line, settings.delim) <= 0)
-          errexit("error parsing subnetline in %s line %d\n", name, lineno);
+          bad_line("error parsing subnetline in %s line %d\n", name, lineno);
         break;
       case section_t::host: {
-        if (!parsehostline(&hl, line, settings.delim))
-          errexit("error parsing hostline in %s line %d\n", name, lineno);
-        if (settings.verbose >= 2) echo_host(&hl);
         int hostline = lineno;
+        if (!parsehostline(&hl, line, settings.delim)) {
+          bad_line("error parsing hostline in %s line %d\n", name, lineno);
+          skip_extra(&reader, hl.extra, &lineno, linereader_extra(&reader, hl.extra, &lineno));
+          break;
+        }
+        if (settings.verbose >= 2 && bad_lines == 0) echo_host(&hl);
         extraresult_t extra = linereader_extra(&reader, hl.extra, &lineno);
         if (extra == extraresult_t::too_long)
           errmsg("parsehostfile(): extra records longer than %d characters\n", MAXEXTRA);
         if (extra == extraresult_t::nul)
           errmsg("parsehostfile(): continuation line %d in %s holds a NUL byte\n", lineno + 1,
                  name);
-        if (extra != extraresult_t::ok)
-          errexit("error parsing hostline in %s line %d\n", name, hostline);
-        check_name(&hl, name, hostline);
+        if (extra != extraresult_t::ok) {
+          bad_line("error parsing hostline in %s line %d\n", name, hostline);
+          skip_extra(&reader, hl.extra, &lineno, extra);
+          break;
+        }
+        if (!check_name(&hl, name, hostline)) break;
         if (hl.scopelist[0] != '*' || hl.scopelist[1] != '\0')
           check_scopelist(hl.scopelist, name, hostline);
+        if (bad_lines > 0) break;
         conflict_line(name, hostline);
         walk_prefixes(&hl, &hl.subnetid, gen);
         break;
@@ -441,3 +483,7 @@ int parsehostfile(const char* fname, generator_t gen) {
   if (ferror(in.fp)) errexit("error reading %s\n", name);
   return 1;
 }
+
+int hostfile_badlines() { return bad_lines; }
+
+void hostfile_reset() { bad_lines = 0; }

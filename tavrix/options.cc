@@ -31,11 +31,11 @@ void usage(const char* msg) {
   }
   usage_line("usage: %s -h|-V\n");
   usage_line("usage: %s -R [-b mask] <prefix>|<hostname> [...]\n");
-  usage_line("usage: %s [-f] [-s|-S] [-w|-a] [-t ttl] [-D<char>] [-C<char>] "
+  usage_line("usage: %s [-f] [-n] [-s|-S] [-w|-a] [-A] [-t ttl] [-D<char>] [-C<char>] "
              "{-p prefix |-6 ipv4addr } [file ...]\n");
-  usage_line("usage: %s [-r] [-b mask] [-w|-a] [-t ttl] [-D<char>] [-C<char>] "
+  usage_line("usage: %s [-r] [-n] [-b mask] [-w|-a] [-A] [-t ttl] [-D<char>] [-C<char>] "
              "[-o origin] {-p prefix |-6 ipv4addr } [file ...]\n");
-  usage_line("usage: %s -d [-l label] [-t ttl] [-D<char>] [-C<char>] [-o origin] "
+  usage_line("usage: %s -d [-n] [-l label] [-t ttl] [-D<char>] [-C<char>] [-o origin] "
              "{-p prefix} {-P prefix} [file ...]\n");
   fputs("\t-h, --help\t\t print out this help message \n"
         "\t-V, --version\t\t print out version and exit \n"
@@ -69,6 +69,11 @@ void usage(const char* msg) {
   fprintf(stderr, "\t\t\t\t This option potentially generates a lot of files (up to the\n");
   fprintf(stderr, "\t\t\t\t compiled in # of %d)\n", MAXFILES);
   fprintf(stderr, "\t-a, --append\t\t same as -w but append to file instead of overwriting \n");
+  fputs("\t-A, --allow-shrink\t let -w leave the files it writes with fewer than half\n"
+        "\t\t\t\t of their lines (refused otherwise, with status 2)\n"
+        "\t-n, --dry-run\t\t read and check everything, write nothing; with -w or -a\n"
+        "\t\t\t\t exit with status 4 when a file would change\n",
+        stderr);
   fprintf(stderr, "\t-o, --origin=zone\t specify forward domain (default is %s)\n",
           settings.origin);
   fprintf(stderr, "\t-p, --add-prefix=prefix\t network prefix to add (default is %s)\n",
@@ -173,6 +178,8 @@ static const struct option long_options[] = {
     {"lookup", required_argument, nullptr, 'l'},
     {"squeeze", no_argument, nullptr, 's'},
     {"full-squeeze", no_argument, nullptr, 'S'},
+    {"dry-run", no_argument, nullptr, 'n'},
+    {"allow-shrink", no_argument, nullptr, 'A'},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -199,7 +206,7 @@ int parseoptions(int argc, char** argv) {
   opterr = 0;
   optind = 0;  // a full re-initialisation of getopt, for repeated runs in tests
   int c;
-  while ((c = getopt_long(argc, argv, ":6:adl:C::D::frb:ho:p:P:RsSt:vVw", long_options,
+  while ((c = getopt_long(argc, argv, ":6:Aadl:C::D::frb:hno:p:P:RsSt:vVw", long_options,
                           nullptr)) != -1) {
     switch (c) {
       case 'h': usage(nullptr);
@@ -231,6 +238,8 @@ int parseoptions(int argc, char** argv) {
       case 'l': settings.lookup = optarg; break;
       case 's': settings.squeeze++; break;
       case 'S': settings.squeeze = 2; break;
+      case 'n': settings.dryrun = 1; break;
+      case 'A': settings.allowshrink = 1; break;
       case ':': usagef("option \"-%c\" requires an argument\n", optopt);
       default:
         if (optopt >= 0x20 && optopt < 0x7f)
@@ -238,5 +247,7 @@ int parseoptions(int argc, char** argv) {
         usagef("%s: unknown option char \\x%x\n", progname, optopt);
     }
   }
+  // -R writes nothing but its answers: there is nothing to preview.
+  if (settings.revzone && settings.dryrun) usage("option -n does not go with -R");
   return optind;
 }

@@ -19,6 +19,8 @@ struct settings_t {
   int ddns;
   const char* lookup;
   int revzone;
+  int dryrun;       // -n: everything read and checked, nothing written
+  int allowshrink;  // -A: a run may leave its files with few of their lines
 };
 extern settings_t settings;
 // The program's name as messages begin with it; null until main sets it.

@@ -64,3 +64,160 @@ $ tavrix -S -p 2001:db8::/48 hosts
 |6.5.4.4.3.3.e.f.f.f.2.2.1.1.2.0.1.0.0.0     3600 IN  PTR	mail.example.com. 
 |mail                 	   3600	IN  AAAA	2001:db8::2:211:22ff:fe33:4455 
 |5.5.4.4.3.3.e.f.f.f.2.2.1.1.2.0.2.0.0.0     3600 IN  PTR	mail.example.com. 
+
+=== every bad line is reported, in order; records stop at the first
+$ tavrix -f -S -p 2001:db8::/48 hosts; echo "status $?"
+--- file hosts
+|a ::a :1:
+|b zz :1:
+|^	IN TXT "a continuation line goes with its bad host line"
+|c ::c :1:
+|d ::d :1:x
+|e ::e :1:
+|f
+--- stdout
+|a                    		IN  AAAA	2001:db8:0:1::a 
+|status 127
+--- stderr
+|hostidfromstr(): No mac address found near "zz :1: ..."
+|parsehostline(): no hostid found near "zz :1: ..."
+|tavrix: error parsing hostline in hosts line 2
+|subnetfromstr(): No subnetid found
+|parsehostline(): no subnetid found near ":1:x ..."
+|tavrix: error parsing hostline in hosts line 5
+|hostidfromstr(): No mac address found near " ..."
+|parsehostline(): no hostid found near " ..."
+|tavrix: error parsing hostline in hosts line 7
+
+=== bad lines of every input are reported; no update is written, no file changed
+$ tavrix -d -p 2001:db8::/48 hosts more; echo "status $?"
+$ tavrix -w -p 2001:db8::/48 hosts more; echo "status $?"; ls
+--- file hosts
+|a ::a :1:
+|%%SUBNET
+|lan
+--- file more
+|b ::b :x:
+--- stdout
+|status 127
+|status 127
+|hosts
+|more
+--- stderr
+|parsesubnetline(): illegal subnetname found near " ..."
+|tavrix: error parsing subnetline in hosts line 3
+|subnetfromstr(): No subnetid found
+|parsehostline(): no subnetid found near ":x: ..."
+|tavrix: error parsing hostline in more line 1
+|tavrix: no update was written
+|parsesubnetline(): illegal subnetname found near " ..."
+|tavrix: error parsing subnetline in hosts line 3
+|subnetfromstr(): No subnetid found
+|parsehostline(): no subnetid found near ":x: ..."
+|tavrix: error parsing hostline in more line 1
+
+=== the run ends at the 20th bad line; the lines after it are not read
+$ for i in $(seq 1 25); do echo "h$i zz :1:"; done > hosts
+$ tavrix -f -p 2001:db8::/48 hosts 2>&1 | grep -c 'error parsing'; echo "status ${PIPESTATUS[0]}"
+$ tavrix -f -p 2001:db8::/48 hosts 2>&1 | tail -1
+--- stdout
+|20
+|status 127
+|tavrix: error parsing hostline in hosts line 20
+
+=== -n reads and checks as the run would and writes no record, in every mode
+$ tavrix -n -S -p 2001:db8::/48 hosts; echo "status $?"
+$ tavrix -n -d -v -p 2001:db8::/48 hosts; echo "status $?"
+$ tavrix -n -f -p 2001:db8::/48 hosts bad; echo "status $?"
+$ tavrix -n -d -p 2001:db8::/48 missing; echo "status $?"
+$ tavrix -n -R 2001:db8::/48 2>&1 | head -1; ls
+--- file hosts
+|www ::80 :1:
+|web ::80 :1:
+--- file bad
+|x zz :1:
+--- stdout
+|status 0
+|status 0
+|status 127
+|status 2
+|tavrix error: option -n does not go with -R
+|bad
+|hosts
+--- stderr
+|hosts line 2: the address 2001:db8:0:1::80 of host web is also given to another host name in hosts line 1
+|hosts line 2: the address 2001:db8:0:1::80 of host web is also given to another host name in hosts line 1
+|hosts line 2: the address 2001:db8:0:1::80 of host web is also given to another host name in hosts line 1
+|hostidfromstr(): No mac address found near "zz :1: ..."
+|parsehostline(): no hostid found near "zz :1: ..."
+|tavrix: error parsing hostline in bad line 1
+|Couldn't open inputfile missing for reading
+|tavrix: no update was written
+
+=== -n with -w or -a touches no file and says with status 4 that one would change
+$ cp hosts old && tavrix -w -b 64 -p 2001:db8::/48 hosts && echo 'c ::c :2:' >> hosts
+$ stat -c '%n %i %y' zk* > before
+$ tavrix -n -w -b 64 -p 2001:db8::/48 old; echo "status $?"
+$ tavrix -n -w -b 64 -p 2001:db8::/48 hosts; echo "status $?"
+$ tavrix -n -v -w -b 64 -p 2001:db8::/48 hosts 2>&1 | grep -v concurrent | sort
+$ sed -i 's/::b/::bb/' hosts; tavrix -n -v -a -b 64 -p 2001:db8::/48 hosts 2>&1 | grep -v concurrent | sort
+$ stat -c '%n %i %y' zk* | cmp - before && ls -A
+--- file hosts
+|a ::a :1:
+|b ::b :1:
+--- stdout
+|status 0
+|status 4
+|would be created zkr.0002 (+1 -0 lines)
+|would be replaced zkd.example.com. (+1 -0 lines)
+|would be unchanged zkr.0001
+|would be appended to zkd.example.com. (+3 -0 lines)
+|would be appended to zkr.0001 (+2 -0 lines)
+|would be created zkr.0002 (+1 -0 lines)
+|before
+|hosts
+|old
+|zkd.example.com.
+|zkr.0001
+
+=== -n -v counts a changed line as one gained and one lost
+$ tavrix -w -b 64 -p 2001:db8::/48 hosts && sed -i 's/::b/::bb/' hosts
+$ tavrix -n -v -w -b 64 -p 2001:db8::/48 hosts 2>&1 | grep -v concurrent | sort
+--- file hosts
+|a ::a :1:
+|b ::b :1:
+|c ::c :1:
+--- stdout
+|would be replaced zkd.example.com. (+1 -1 lines)
+|would be replaced zkr.0001 (+1 -1 lines)
+
+=== -w refuses to leave its files with fewer than half of their lines; -A allows it
+$ tavrix -w -b 64 -p 2001:db8::/48 hosts && md5sum zk* > sums
+$ head -1 hosts > cut; tavrix -w -b 64 -p 2001:db8::/48 cut; echo "status $?"
+$ tavrix -n -w -b 64 -p 2001:db8::/48 cut; echo "status $?"
+$ md5sum -c --quiet sums && ls -A
+$ head -3 hosts > most; tavrix -n -w -b 64 -p 2001:db8::/48 most; echo "status $?"
+$ tavrix -A -w -b 64 -p 2001:db8::/48 cut; echo "status $?"; cat zk*
+--- file hosts
+|a ::a :1:
+|b ::b :1:
+|c ::c :1:
+|d ::d :1:
+|e ::e :2:
+--- stdout
+|status 2
+|status 2
+|cut
+|hosts
+|sums
+|zkd.example.com.
+|zkr.0001
+|zkr.0002
+|status 4
+|status 0
+|a                    		IN  AAAA	2001:0db8:0000:0001:0000:0000:0000:000a 
+|a.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0          IN  PTR	a.example.com. ; subnetid: 0001
+|e.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0          IN  PTR	e.example.com. ; subnetid: 0002
+--- stderr
+|tavrix: the files this run writes would drop 7 of their 9 lines, more than half: no file was changed (-A allows it)
+|tavrix: the files this run writes would drop 7 of their 9 lines, more than half: no file was changed (-A allows it)

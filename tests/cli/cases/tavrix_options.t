@@ -5,9 +5,9 @@ $ tavrix -h
 --- stderr
 |usage: tavrix -h|-V
 |usage: tavrix -R [-b mask] <prefix>|<hostname> [...]
-|usage: tavrix [-f] [-s|-S] [-w|-a] [-t ttl] [-D<char>] [-C<char>] {-p prefix |-6 ipv4addr } [file ...]
-|usage: tavrix [-r] [-b mask] [-w|-a] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]
-|usage: tavrix -d [-l label] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix} {-P prefix} [file ...]
+|usage: tavrix [-f] [-n] [-s|-S] [-w|-a] [-A] [-t ttl] [-D<char>] [-C<char>] {-p prefix |-6 ipv4addr } [file ...]
+|usage: tavrix [-r] [-n] [-b mask] [-w|-a] [-A] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]
+|usage: tavrix -d [-n] [-l label] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix} {-P prefix} [file ...]
 |	-h, --help		 print out this help message 
 |	-V, --version		 print out version and exit 
 |	-R, --revzone		 print the ip6.arpa zone of the given prefix 
@@ -31,6 +31,10 @@ $ tavrix -h
 |				 This option potentially generates a lot of files (up to the
 |				 compiled in # of 128)
 |	-a, --append		 same as -w but append to file instead of overwriting 
+|	-A, --allow-shrink	 let -w leave the files it writes with fewer than half
+|				 of their lines (refused otherwise, with status 2)
+|	-n, --dry-run		 read and check everything, write nothing; with -w or -a
+|				 exit with status 4 when a file would change
 |	-o, --origin=zone	 specify forward domain (default is example.com.)
 |	-p, --add-prefix=prefix	 network prefix to add (default is 2001:db8::/48)
 |	-P, --del-prefix=prefix	 network prefix to delete (default is none)

@@ -25,17 +25,21 @@ struct target_t {
 
 static ssize_t discard_write(void*, const char*, size_t n) { return ssize_t(n); }
 
-// Where the records of standard output go: a dry run makes them all the
-// same, and drops them.
-static target_t stdout_target() {
-  if (!settings.dryrun) return {stdout, "standard output"};
+// The stream that drops what is written to it, made at its first use.
+[[gnu::noinline]] static FILE* discard_stream() {
   static FILE* discard = nullptr;
   if (discard == nullptr) {
     static const cookie_io_functions_t io = {nullptr, discard_write, nullptr, nullptr};
     discard = fopencookie(nullptr, "w", io);
     if (discard == nullptr) errexit("out of memory\n");
   }
-  return {discard, "standard output"};
+  return discard;
+}
+
+// Where the records of standard output go: a dry run makes them all the
+// same, and drops them.
+static target_t stdout_target() {
+  return {settings.dryrun ? discard_stream() : stdout, "standard output"};
 }
 
 // Whether an update for hostname is to be written: updates go to standard

@@ -129,6 +129,7 @@ $ tavrix -f -p 2001:db8::/48 hosts 2>&1 | tail -1
 $ tavrix -n -S -p 2001:db8::/48 hosts; echo "status $?"
 $ tavrix -n -d -v -p 2001:db8::/48 hosts; echo "status $?"
 $ tavrix -n -f -p 2001:db8::/48 hosts bad; echo "status $?"
+$ tavrix -n -r -w -p 2001:db8::/48 bad 2>/dev/null; echo "status $?"
 $ tavrix -n -d -p 2001:db8::/48 missing; echo "status $?"
 $ tavrix -n -R 2001:db8::/48 2>&1 | head -1; ls
 --- file hosts
@@ -139,6 +140,7 @@ $ tavrix -n -R 2001:db8::/48 2>&1 | head -1; ls
 --- stdout
 |status 0
 |status 0
+|status 127
 |status 127
 |status 2
 |tavrix error: option -n does not go with -R

@@ -19,9 +19,13 @@ struct settings_t {
   int ddns;
   const char* lookup;
   int revzone;
+  int checknames;   // CHECKNAMES_*
   int dryrun;       // -n: everything read and checked, nothing written
   int allowshrink;  // -A: a run may leave its files with few of their lines
 };
+// What a name that BIND's check-names refuses does (--check-names): it
+// makes its line bad, is warned of, or passes silently.
+enum : int { CHECKNAMES_FAIL = 0, CHECKNAMES_WARN = 1, CHECKNAMES_IGNORE = 2 };
 extern settings_t settings;
 // The program's name as messages begin with it; null until main sets it.
 extern const char* progname;

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "diag.h"
+#include "fields.h"
+#include "scope.h"
 #include "settings.h"
 
 namespace {
@@ -52,6 +54,7 @@ void index_record(cftable_t* t, uint32_t n) {
   free(t->slots);
   t->slots = slots;
   t->bits = bits;
+  t->limit = uint32_t(1) << (bits - 1);
   for (uint32_t n = 0; n < t->count; n++) index_record(t, n);
   return true;
 }
@@ -75,7 +78,7 @@ void index_record(cftable_t* t, uint32_t n) {
                                                  uint32_t value, bool* added) {
   *added = false;
   // The index is at most half full, even with the record to come.
-  if ((t->slots == nullptr || t->count >= uint32_t(1) << (t->bits - 1)) && !grow_index(t))
+  if (t->count >= t->limit && !grow_index(t))
     return nullptr;
   uint32_t mask = (uint32_t(1) << t->bits) - 1;
   uint32_t i = slot_of(key, t->bits);
@@ -95,6 +98,18 @@ struct input_t {
   uint64_t base;
 };
 
+// A record of the current line that met one of an earlier line: whether
+// they conflict depends on the prefix-list entries of both, known when
+// the line ends.
+struct pending_t {
+  const cfrec_t* first;
+  bool owner;     // else an address
+  uint32_t ttl;   // an owner's TTL on this line
+  unsigned len;   // an address's prefix length, and its bits past it
+  uint64_t hi;    // (as the address's groups lie in memory)
+  uint64_t lo;
+};
+
 struct state_t {
   cftable_t addresses;
   cftable_t owners;
@@ -106,13 +121,23 @@ struct state_t {
   int lastline;
   uint64_t where;  // the current line's number over the run; 0 before the first
   bool off;        // out of memory or of line numbers: nothing is checked
-  // The current host name's hash sum, for the line it was made for.
+  // The prefix-list entries that gave each line records, by its number.
+  uint16_t* entries;  // owned
+  size_t capentries;
+  // The current line: its host, what it checked, what waits for its end.
+  const host_t* host;
   uint64_t namehash;
   uint64_t namehash_where;
-  // The last view and domain, and their hash sum.
-  const char* view;
-  const char* domain;
-  uint64_t scopehash;
+  uint64_t address_where;
+  unsigned address_len;
+  // The bits past a prefix of length mask_len - 1 (0: none yet), as the
+  // address's groups lie in memory.
+  unsigned mask_len;
+  uint64_t hi_mask;
+  uint64_t lo_mask;
+  uint64_t owner_where;
+  pending_t pending[MAXPRFX + 1];
+  int npending;
 };
 
 state_t st{};
@@ -129,8 +154,7 @@ const input_t* input_of(uint32_t where) {
   return &st.inputs[i - 1];
 }
 
-uint64_t name_hash(const host_t* host) {
-  if (st.namehash_where == st.where) return st.namehash;
+[[gnu::noinline]] uint64_t hash_name(const host_t* host) {
   size_t len = host->namelen;
   if (len + 8 <= sizeof host->name) {
     // The name's buffer holds a word past its end: its last word is read
@@ -155,6 +179,11 @@ uint64_t name_hash(const host_t* host) {
   return st.namehash;
 }
 
+// The hash sum of the current line's host name, made once for the line.
+[[gnu::always_inline]] inline uint64_t name_hash(const host_t* host) {
+  return st.namehash_where == st.where ? st.namehash : hash_name(host);
+}
+
 // The record of key in t, or null after a warning when memory ran out.
 [[gnu::always_inline]] inline cfrec_t* put(cftable_t* t, uint64_t key, uint32_t value,
                                            bool* added) {
@@ -163,32 +192,94 @@ uint64_t name_hash(const host_t* host) {
   return rec;
 }
 
-// The warnings, apart from the checks: they are rare, and their buffers
-// would cost every host.
-[[gnu::noinline, gnu::cold]] void warn_address(const cfrec_t* first, const ip6_t* full,
-                                               const host_t* host) {
-  const input_t* before = input_of(first->where);
-  const input_t* here = input_of(uint32_t(st.where));
-  char addr[128];
-  ip6tosqueezedstr(addr, sizeof addr, full, 1);
-  errmsg("%s line %d: the address %s of host %s is also given to another host name in %s "
-         "line %d\n", here->name, int(st.where - here->base), addr, host->name, before->name,
-         int(first->where - before->base));
+// Groups 0 to 3 (or 4 to 7) of an address as one number, as they lie in
+// memory; the same again of such a number.
+uint64_t raw(const uint16_t* group) {
+  uint64_t x;
+  memcpy(&x, group, sizeof x);
+  return x;
+}
+uint64_t swap_groups(uint64_t x) {
+  if constexpr (std::endian::native == std::endian::little) {
+    x = x >> 32 | x << 32;
+    x = (x & 0xffff0000ffff0000u) >> 16 | (x & 0x0000ffff0000ffffu) << 16;
+  }
+  return x;
 }
 
-[[gnu::noinline, gnu::cold]] void warn_owner(const cfrec_t* first, const char* view,
-                                             const char* domain, const host_t* host,
-                                             uint32_t ttl) {
-  const input_t* before = input_of(first->where);
+// The masks of the bits past a prefix of length len, as the groups lie in
+// memory.
+void set_masks(unsigned len) {
+  st.mask_len = len + 1;
+  st.hi_mask = swap_groups(len >= 64 ? 0 : ~uint64_t(0) >> len);
+  st.lo_mask = swap_groups(len <= 64 ? ~uint64_t(0) : len >= 128 ? 0 : ~uint64_t(0) >> (len - 64));
+}
+
+// The view and domain of the forward records of an entry.
+const char* view_of(const prfx_t* e) { return e->scope != nullptr ? e->scope->view : nullptr; }
+const char* domain_of(const prfx_t* e) {
+  return e->scope != nullptr && e->scope->domain != nullptr ? e->scope->domain : settings.origin;
+}
+bool same_text(const char* a, const char* b) {
+  return a == b || (a != nullptr && b != nullptr && strcmp(a, b) == 0);
+}
+
+// Warns of a meeting of the current line, whose records came from
+// entries, with an earlier one when they conflict: an address under an
+// entry both have, an owner name with another TTL in a view and domain
+// both have. Apart from the checks: it is rare, and its buffers would
+// cost every host.
+[[gnu::noinline, gnu::cold]] void warn(const pending_t& p, unsigned entries) {
+  unsigned before_entries = st.entries[p.first->where];
+  const input_t* before = input_of(p.first->where);
   const input_t* here = input_of(uint32_t(st.where));
-  char now[24] = "no TTL";
-  char then[24] = "no TTL";
-  if (ttl != 0) snprintf(now, sizeof now, "TTL %u", ttl);
-  if (first->value != 0) snprintf(then, sizeof then, "TTL %u", first->value);
-  errmsg("%s line %d: %s.%s%s%s has %s here and %s in %s line %d\n", here->name,
-         int(st.where - here->base), host->name, domain, view != nullptr ? " in view " : "",
-         view != nullptr ? view : "", now, then, before->name,
-         int(first->where - before->base));
+  int hereline = int(st.where - here->base);
+  int beforeline = int(p.first->where - before->base);
+  const host_t* host = st.host;
+  for (int i = 0; i < prfxcount(); i++) {
+    const prfx_t* e = prfxget(i);
+    if (!(entries >> i & 1)) continue;
+    if (!p.owner) {
+      // The address under the first entry of its length that both lines
+      // have.
+      if (!(before_entries >> i & 1) || e->prefix == nullptr || ip6getmask(e->prefix) != int(p.len))
+        continue;
+      set_masks(p.len);
+      uint64_t hi = (raw(e->prefix->group) & ~st.hi_mask) | p.hi;
+      uint64_t lo = (raw(e->prefix->group + 4) & ~st.lo_mask) | p.lo;
+      ip6_t full{};
+      memcpy(full.group, &hi, sizeof hi);
+      memcpy(full.group + 4, &lo, sizeof lo);
+      full.ebit = 128;
+      full.isset = 1;
+      char addr[128];
+      ip6tosqueezedstr(addr, sizeof addr, &full, 1);
+      errmsg("%s line %d: the address %s of host %s is also given to another host name in %s "
+             "line %d\n", here->name, hereline, addr, host->name, before->name, beforeline);
+      return;
+    }
+    // The first owner name both lines have.
+    for (int j = 0; j < prfxcount(); j++) {
+      const prfx_t* f = prfxget(j);
+      if (!(before_entries >> j & 1) || !same_text(view_of(e), view_of(f)) ||
+          !same_text(domain_of(e), domain_of(f)))
+        continue;
+      char now[24] = "no TTL";
+      char then[24] = "no TTL";
+      if (p.ttl != 0) snprintf(now, sizeof now, "TTL %u", p.ttl);
+      if (p.first->value != 0) snprintf(then, sizeof then, "TTL %u", p.first->value);
+      const char* view = view_of(e);
+      errmsg("%s line %d: %s.%s%s%s has %s here and %s in %s line %d\n", here->name, hereline,
+             host->name, domain_of(e), view != nullptr ? " in view " : "",
+             view != nullptr ? view : "", now, then, before->name, beforeline);
+      return;
+    }
+  }
+}
+
+// Keeps a meeting with an earlier line for the end of the current one.
+void meet(const pending_t& p) {
+  if (st.npending < int(sizeof st.pending / sizeof st.pending[0])) st.pending[st.npending++] = p;
 }
 
 }  // namespace
@@ -203,8 +294,8 @@ void cftable_free(cftable_t* t) {
   *t = cftable_t{};
 }
 
-void conflict_line(const char* file, int line) {
-  if (st.off) return;
+// conflict_line for a new input, or a line past the room for its entries.
+[[gnu::noinline]] static void new_input(const char* file, int line) {
   // A new input, or the same one read again, starts after the last line.
   if (file != st.file || line <= st.lastline) {
     if (st.ninputs == st.capinputs) {
@@ -218,43 +309,91 @@ void conflict_line(const char* file, int line) {
     st.file = file;
     st.base = st.where;
   }
+  uint64_t where = st.base + uint64_t(line);
+  if (where >= UINT32_MAX) return stop("too many lines");
+  if (where >= st.capentries) {
+    size_t cap = st.capentries == 0 ? size_t(1) << 16 : st.capentries * 2;
+    while (cap <= where) cap *= 2;
+    void* entries = realloc(st.entries, cap * sizeof *st.entries);
+    if (entries == nullptr) return stop("out of memory");
+    st.entries = static_cast<uint16_t*>(entries);
+    st.capentries = cap;
+  }
+}
+
+void conflict_line(const char* file, int line, const host_t* host) {
+  if (file != st.file || line <= st.lastline || st.base + uint64_t(line) >= st.capentries)
+    new_input(file, line);
+  if (st.off) return;
   st.lastline = line;
   st.where = st.base + uint64_t(line);
-  if (st.where > UINT32_MAX) stop("too many lines");
+  st.host = host;
+  st.npending = 0;
 }
+
+namespace {
+
+// The checks of conflict_address and conflict_owner, for a run that
+// checks and a line.
+[[gnu::always_inline]] inline void check_address(const ip6_t* prefix, const ip6_t* full,
+                                                 uint32_t tag) {
+  // Entries of one length give a host the same bits past the prefix: one
+  // record stands for all of them.
+  unsigned len = unsigned(prefix->ebit - prefix->sbit);
+  if (st.address_where == st.where && st.address_len == len) return;
+  st.address_where = st.where;
+  st.address_len = len;
+  if (len + 1 != st.mask_len) set_masks(len);
+  uint64_t hi = raw(full->group) & st.hi_mask;
+  uint64_t lo = raw(full->group + 4) & st.lo_mask;
+  uint64_t key = mix(hi ^ (uint64_t(len) << 56), lo);
+  bool added;
+  const cfrec_t* rec = put(&st.addresses, key, tag, &added);
+  if (rec != nullptr && !added && rec->value != tag && rec->where != st.where)
+    meet({rec, false, 0, len, hi, lo});
+}
+
+[[gnu::always_inline]] inline void check_owner(const host_t* host, uint64_t namehash,
+                                               uint64_t ttl) {
+  if (host->namelen == 0 || st.owner_where == st.where) return;
+  st.owner_where = st.where;
+  static_assert(MAXTTL <= UINT32_MAX);
+  uint32_t value = uint32_t(ttl);
+  bool added;
+  const cfrec_t* rec = put(&st.owners, namehash, value, &added);
+  if (rec != nullptr && !added && rec->value != value) meet({rec, true, value, 0, 0, 0});
+}
+
+}  // namespace
 
 void conflict_address(const ip6_t* prefix, const ip6_t* full, const host_t* host) {
   if (st.off || st.where == 0) return;
-  uint64_t hi;
-  uint64_t lo;
-  memcpy(&hi, full->group, sizeof hi);
-  memcpy(&lo, full->group + 4, sizeof lo);
-  // Entries are told apart by their prefix record, which each owns.
-  uint64_t key = mix(hi ^ uint64_t(uintptr_t(prefix)), lo);
-  uint32_t tag = uint32_t(name_hash(host));
-  bool added;
-  const cfrec_t* rec = put(&st.addresses, key, tag, &added);
-  if (rec != nullptr && !added && rec->value != tag) warn_address(rec, full, host);
+  check_address(prefix, full, uint32_t(name_hash(host)));
 }
 
-void conflict_owner(const char* view, const char* domain, const host_t* host, uint64_t ttl) {
-  if (st.off || st.where == 0 || host->namelen == 0) return;
-  if (view != st.view || domain != st.domain || st.scopehash == 0) {
-    st.view = view;
-    st.domain = domain;
-    st.scopehash = mix(view != nullptr ? hash_text(view, strlen(view)) : 1,
-                       hash_text(domain, strlen(domain)));
-  }
-  uint64_t key = mix(name_hash(host), st.scopehash);
-  uint32_t value = ttl < UINT32_MAX ? uint32_t(ttl) : UINT32_MAX;
-  bool added;
-  const cfrec_t* rec = put(&st.owners, key, value, &added);
-  if (rec != nullptr && !added && rec->value != value) warn_owner(rec, view, domain, host, value);
+void conflict_owner(const host_t* host, uint64_t ttl) {
+  if (st.off || st.where == 0) return;
+  check_owner(host, name_hash(host), ttl);
+}
+
+void conflict_forward(const ip6_t* prefix, const ip6_t* full, const host_t* host, uint64_t ttl) {
+  if (st.off || st.where == 0) return;
+  uint64_t namehash = name_hash(host);
+  check_address(prefix, full, uint32_t(namehash));
+  check_owner(host, namehash, ttl);
+}
+
+void conflict_endline(unsigned entries) {
+  if (st.off || st.where == 0) return;
+  st.entries[st.where] = uint16_t(entries);
+  for (int i = 0; i < st.npending; i++) warn(st.pending[i], entries);
+  st.npending = 0;
 }
 
 void conflict_reset() {
   cftable_free(&st.addresses);
   cftable_free(&st.owners);
   free(st.inputs);
+  free(st.entries);
   st = state_t{};
 }

@@ -30,6 +30,7 @@ struct cftable_t {
   uint32_t count;
   uint32_t reccap;
   unsigned bits;    // the index has 2^bits slots
+  uint32_t limit;   // the count at which the index grows (0: none yet)
 };
 
 // The record of key in t; when there is none, adds {key, where, value}
@@ -40,16 +41,24 @@ cfrec_t* cftable_put(cftable_t* t, uint64_t key, uint32_t where, uint32_t value,
 void cftable_free(cftable_t* t);
 
 // The host line whose records come next: the input's name (a text that
-// lives until the run ends) and the line's number in it (from 1).
-void conflict_line(const char* file, int line);
-// Checks the address full that host gets under the prefix-list entry of
-// prefix: warns, naming both lines, when a host of another name got it
-// under that entry first. Must not be given null records.
+// lives until the run ends), the line's number in it (from 1) and its
+// host, which must stay as it is until conflict_endline.
+void conflict_line(const char* file, int line, const host_t* host);
+// Checks the address full that the host gets under the prefix-list entry
+// of prefix: a host of another name with that address under an entry of
+// the same length is warned of, naming both lines, at the end of the line.
+// Must not be given null records.
 void conflict_address(const ip6_t* prefix, const ip6_t* full, const host_t* host);
-// Checks the TTL (seconds, 0 none) of the forward records of host in
-// domain and view (null: none): warns, naming both lines, when their
-// owner name had another TTL first. Must not be given a null host or
-// domain.
-void conflict_owner(const char* view, const char* domain, const host_t* host, uint64_t ttl);
+// Checks the TTL (seconds, 0 none) of the forward records of host: an
+// owner name of both (the name in a view and domain both have) that had
+// another TTL first is warned of, naming both lines, at the end of the
+// line. Must not be given a null host.
+void conflict_owner(const host_t* host, uint64_t ttl);
+// conflict_address and conflict_owner of the forward records of host
+// with the TTL ttl under the entry of prefix, together.
+void conflict_forward(const ip6_t* prefix, const ip6_t* full, const host_t* host, uint64_t ttl);
+// Ends the host line, whose records came from entries (a bit for each
+// index of the prefix list), with the warnings of its conflicts.
+void conflict_endline(unsigned entries);
 // Forgets every host and line (a new run, tests and fuzz targets).
 void conflict_reset();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "scope.h"
 #include "settings.h"
 
 namespace {
@@ -78,26 +79,39 @@ host_t host_named(const char* name) {
   return h;
 }
 
-ip6_t address(uint16_t last) {
-  ip6_t a{};
-  a.group[0] = 0x2001;
-  a.group[1] = 0xdb8;
+// The address of host ID ::last in subnet 1 under prefix-list entry i.
+ip6_t address(int i, uint16_t last) {
+  ip6_t a = *prfxget(i)->prefix;
+  a.group[3] = 1;
   a.group[7] = last;
+  a.sbit = 0;
   a.ebit = 128;
-  a.isset = 1;
   return a;
 }
 
-TEST(Conflicts, WarnNamingBothLinesOfAnAddressOrAnOwnerTheyShare) {
-  ip6_t prefix_a = address(0);
-  ip6_t prefix_b = address(0);
+// The prefix list of the rows: 0 and 1 in the views internal and external
+// (their scopes in and out), 2 and 3 without scope, 4 of another length.
+void prefixes() {
+  for (const char* text : {"2001:db8::/48", "2001:db8:1::/48", "2001:db8:2::/48",
+                           "2001:db8:3::/48", "2001:db8:4::/56"}) {
+    ip6_t p;
+    ASSERT_GT(ip6fromstr(&p, text), 0);
+    prfxput(&p, 0);
+  }
+  ip6_t p;
+  ASSERT_GT(ip6fromstr(&p, "2001:db8::/48"), 0);
+  scopeput("in", "internal", "int.example.com.", &p);
+  ASSERT_GT(ip6fromstr(&p, "2001:db8:1::/48"), 0);
+  scopeput("out", "external", "example.com.", &p);
+}
+
+TEST(Conflicts, AreWarnedOfNamingBothLinesWhenTheLinesShareAnEntryOrAnOwner) {
   struct step {
     const char* file;
     int line;
     const char* host;
     uint16_t addr;
-    const ip6_t* prefix;
-    const char* view;
+    unsigned entries;
     uint64_t ttl;
     const char* warning;
   };
@@ -105,49 +119,59 @@ TEST(Conflicts, WarnNamingBothLinesOfAnAddressOrAnOwnerTheyShare) {
     const char* name;
     std::vector<step> steps;
   } rows[] = {
-      {"one address, two names",
-       {{"hosts", 2, "www", 1, &prefix_a, nullptr, 0, ""},
-        {"hosts", 5, "web", 1, &prefix_a, nullptr, 0,
-         "hosts line 5: the address 2001:db8::1 of host web is also given to another host "
+      {"one address, two names, warned once for two entries",
+       {{"hosts", 2, "www", 1, 0xc, 0, ""},
+        {"hosts", 5, "web", 1, 0xc, 0,
+         "hosts line 5: the address 2001:db8:2:1::1 of host web is also given to another host "
          "name in hosts line 2\n"}}},
-      {"the same address under another prefix entry",
-       {{"hosts", 2, "www", 1, &prefix_a, nullptr, 0, ""},
-        {"hosts", 3, "web", 1, &prefix_b, nullptr, 0, ""}}},
+      {"the address under the entry both lines have",
+       {{"hosts", 2, "www", 1, 0x9, 0, ""},
+        {"hosts", 3, "web", 1, 0xc, 0,
+         "hosts line 3: the address 2001:db8:3:1::1 of host web is also given to another host "
+         "name in hosts line 2\n"}}},
+      {"the same host ID in entries of their own, or of another length",
+       {{"hosts", 2, "www", 1, 0x1, 0, ""},
+        {"hosts", 3, "web", 1, 0x2, 0, ""},
+        {"hosts", 4, "ftp", 1, 0x10, 0, ""}}},
       {"one name, two addresses",
-       {{"hosts", 2, "mail", 1, &prefix_a, nullptr, 3600, ""},
-        {"hosts", 3, "mail", 2, &prefix_a, nullptr, 3600, ""}}},
+       {{"hosts", 2, "mail", 1, 0xc, 3600, ""}, {"hosts", 3, "mail", 2, 0xc, 3600, ""}}},
       {"one name, two TTLs, over two files",
-       {{"a", 4, "mail", 1, &prefix_a, nullptr, 3600, ""},
-        {"b", 1, "mail", 2, &prefix_a, nullptr, 300,
+       {{"a", 4, "mail", 1, 0x4, 3600, ""},
+        {"b", 1, "mail", 2, 0x8, 300,
          "b line 1: mail.example.com. has TTL 300 here and TTL 3600 in a line 4\n"}}},
       {"a TTL against none",
-       {{"hosts", 1, "mail", 1, &prefix_a, nullptr, 0, ""},
-        {"hosts", 9, "mail", 2, &prefix_a, nullptr, 60,
+       {{"hosts", 1, "mail", 1, 0x4, 0, ""},
+        {"hosts", 9, "mail", 2, 0x4, 60,
          "hosts line 9: mail.example.com. has TTL 60 here and no TTL in hosts line 1\n"}}},
-      {"one name, two TTLs in two views",
-       {{"hosts", 1, "mail", 1, &prefix_a, "internal", 3600, ""},
-        {"hosts", 2, "mail", 2, &prefix_a, "external", 300, ""},
-        {"hosts", 3, "mail", 3, &prefix_a, "external", 60,
-         "hosts line 3: mail.example.com. in view external has TTL 60 here and TTL 300 in "
-         "hosts line 2\n"}}},
-      {"a file read twice starts its lines again",
-       {{"hosts", 1, "a", 1, &prefix_a, nullptr, 0, ""},
-        {"hosts", 2, "b", 2, &prefix_a, nullptr, 0, ""},
-        {"hosts", 1, "b", 1, &prefix_a, nullptr, 0,
-         "hosts line 1: the address 2001:db8::1 of host b is also given to another host name "
+      {"one name, two TTLs in two views, then again in one",
+       {{"hosts", 1, "mail", 1, 0x1, 3600, ""},
+        {"hosts", 2, "mail", 2, 0x2, 300, ""},
+        {"hosts", 3, "mail", 3, 0x1, 60,
+         "hosts line 3: mail.int.example.com. in view internal has TTL 60 here and TTL 3600 "
          "in hosts line 1\n"}}},
+      {"a file read twice starts its lines again",
+       {{"hosts", 1, "a", 1, 0x4, 0, ""},
+        {"hosts", 2, "b", 2, 0x4, 0, ""},
+        {"hosts", 1, "b", 1, 0x4, 0,
+         "hosts line 1: the address 2001:db8:2:1::1 of host b is also given to another host "
+         "name in hosts line 1\n"}}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
     tavrix_reset();
+    prefixes();
     for (const auto& s : r.steps) {
       SCOPED_TRACE(s.line);
       host_t h = host_named(s.host);
-      ip6_t full = address(s.addr);
       testing::internal::CaptureStderr();
-      conflict_line(s.file, s.line);
-      conflict_address(s.prefix, &full, &h);
-      conflict_owner(s.view, settings.origin, &h, s.ttl);
+      conflict_line(s.file, s.line, &h);
+      for (int i = 0; i < prfxcount(); i++) {
+        if (!(s.entries >> i & 1)) continue;
+        ip6_t full = address(i, s.addr);
+        conflict_address(prfxget(i)->prefix, &full, &h);
+        conflict_owner(&h, s.ttl);
+      }
+      conflict_endline(s.entries);
       EXPECT_EQ(testing::internal::GetCapturedStderr(), s.warning);
     }
   }

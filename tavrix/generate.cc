@@ -190,8 +190,7 @@ int gen_dns(int type, const ip6_t* prefix, const scope_t* scope, const host_t* h
   // Conflicts are checked once per entry: by its forward (or update) call,
   // or by its reverse call when there is none.
   if (type == GEN_FORWARD || type == GEN_UPDATE_ADD) {
-    conflict_address(prefix, &full, host);
-    conflict_owner(sc->view, domain, host, ttl);
+    conflict_forward(prefix, &full, host, ttl);
   } else if ((type == GEN_REVERSE || type == GEN_PTR_ADD) && !settings.forward) {
     conflict_address(prefix, &full, host);
   }

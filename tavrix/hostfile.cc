@@ -317,10 +317,15 @@ void skip_extra(linereader_t* r, char* extra, int* lineno, extraresult_t how) {
   }
 }
 
-void walk_prefixes(const hostline_t* hl, ip6_t* subnetid, generator_t gen) {
+// Offers the host to gen for each entry of the prefix list; returns the
+// entries (a bit for each index) that gave it records of its own.
+unsigned walk_prefixes(const hostline_t* hl, ip6_t* subnetid, generator_t gen) {
   scopeclearused();
-  for (prfx_t* e = prfxfirst(); e != nullptr; e = prfxnext()) {
+  unsigned entries = 0;
+  unsigned bit = 1;
+  for (prfx_t* e = prfxfirst(); e != nullptr; e = prfxnext(), bit <<= 1) {
     bool selected = e->scope == nullptr || selects(e->scope->name, hl->scopelist);
+    if (selected && e->action == 0) entries |= bit;
     if (settings.forward && selected && (settings.ddns || e->action == 0)) {
       int type = settings.ddns ? GEN_UPDATE_ADD - 32 * e->action : GEN_FORWARD;
       const char* extra = hl->extra;
@@ -337,6 +342,7 @@ void walk_prefixes(const hostline_t* hl, ip6_t* subnetid, generator_t gen) {
     else if (settings.reverse && selected && e->action == 0)
       gen(GEN_REVERSE, e->prefix, e->scope, &hl->host, &hl->hostid, subnetid, nullptr);
   }
+  return entries;
 }
 
 }  // namespace
@@ -598,8 +604,8 @@ int parsehostfile(const char* fname, generator_t gen) {
         if (!check_name(&hl, name, hostline)) break;
         if (narrow_prefix && !check_subnetid(&hl, name, hostline)) break;
         if (bad_lines > 0) break;
-        conflict_line(name, hostline);
-        walk_prefixes(&hl, &hl.subnetid, gen);
+        conflict_line(name, hostline, &hl.host);
+        conflict_endline(walk_prefixes(&hl, &hl.subnetid, gen));
         break;
       }
     }

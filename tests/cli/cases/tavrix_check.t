@@ -30,7 +30,7 @@ $ tavrix -S -w -b 64 -p 2001:db8::/48 -p 2001:db8:1::/48 hosts; echo "status $?"
 --- stdout
 |status 0
 
-=== one owner name with two TTLs is warned of; in two views or two domains it is none
+=== one owner name with two TTLs is warned of once, naming the first owner both lines have; in two views it is none
 $ tavrix -f -p 2001:db8::/48 -p 2001:db8:1::/48 hosts >/dev/null; echo "status $?"
 --- file hosts
 |%%SCOPE
@@ -47,9 +47,7 @@ $ tavrix -f -p 2001:db8::/48 -p 2001:db8:1::/48 hosts >/dev/null; echo "status $
 |status 0
 --- stderr
 |hosts line 6: mail.int.example.com. in view internal has TTL 300 here and TTL 3600 in hosts line 5
-|hosts line 6: mail.example.com. in view external has TTL 300 here and TTL 3600 in hosts line 5
 |hosts line 10: gw.int.example.com. in view internal has TTL 86400 here and no TTL in hosts line 9
-|hosts line 10: gw.example.com. in view external has TTL 86400 here and no TTL in hosts line 9
 
 === a name with two addresses (two interfaces) is no conflict
 $ tavrix -S -p 2001:db8::/48 hosts
@@ -223,3 +221,18 @@ $ tavrix -A -w -b 64 -p 2001:db8::/48 cut; echo "status $?"; cat zk*
 --- stderr
 |tavrix: the files this run writes would drop 7 of their 9 lines, more than half: no file was changed (-A allows it)
 |tavrix: the files this run writes would drop 7 of their 9 lines, more than half: no file was changed (-A allows it)
+
+=== a copied line is warned of once for the prefixes of one length, with the address under the first; once more for another length
+$ tavrix -f -p 2001:db8::/48 -p 2001:db8:1::/48 -p 2001:db8:2::/56 hosts >/dev/null
+--- file hosts
+|%%SCOPE
+|in  internal int.example.com. 2001:db8::/48
+|%%HOST
+|www  ::80 :1:
+|web  ::80 :1:
+|ftp  ::80 :1: [in]
+--- stderr
+|hosts line 5: the address 2001:db8:0:1::80 of host web is also given to another host name in hosts line 4
+|hosts line 5: the address 2001:db8:2:1::80 of host web is also given to another host name in hosts line 4
+|hosts line 6: the address 2001:db8:0:1::80 of host ftp is also given to another host name in hosts line 4
+|hosts line 6: the address 2001:db8:2:1::80 of host ftp is also given to another host name in hosts line 4

@@ -102,7 +102,7 @@ struct input_t {
 // they conflict depends on the prefix-list entries of both, known when
 // the line ends.
 struct pending_t {
-  const cfrec_t* first;
+  cfrec_t first;  // a copy: the table may move its records before the end
   bool owner;     // else an address
   uint32_t ttl;   // an owner's TTL on this line
   unsigned len;   // an address's prefix length, and its bits past it
@@ -230,11 +230,11 @@ bool same_text(const char* a, const char* b) {
 // both have. Apart from the checks: it is rare, and its buffers would
 // cost every host.
 [[gnu::noinline, gnu::cold]] void warn(const pending_t& p, unsigned entries) {
-  unsigned before_entries = st.entries[p.first->where];
-  const input_t* before = input_of(p.first->where);
+  unsigned before_entries = st.entries[p.first.where];
+  const input_t* before = input_of(p.first.where);
   const input_t* here = input_of(uint32_t(st.where));
   int hereline = int(st.where - here->base);
-  int beforeline = int(p.first->where - before->base);
+  int beforeline = int(p.first.where - before->base);
   const host_t* host = st.host;
   for (int i = 0; i < prfxcount(); i++) {
     const prfx_t* e = prfxget(i);
@@ -267,7 +267,7 @@ bool same_text(const char* a, const char* b) {
       char now[24] = "no TTL";
       char then[24] = "no TTL";
       if (p.ttl != 0) snprintf(now, sizeof now, "TTL %u", p.ttl);
-      if (p.first->value != 0) snprintf(then, sizeof then, "TTL %u", p.first->value);
+      if (p.first.value != 0) snprintf(then, sizeof then, "TTL %u", p.first.value);
       const char* view = view_of(e);
       errmsg("%s line %d: %s.%s%s%s has %s here and %s in %s line %d\n", here->name, hereline,
              host->name, domain_of(e), view != nullptr ? " in view " : "",
@@ -350,7 +350,7 @@ namespace {
   bool added;
   const cfrec_t* rec = put(&st.addresses, key, tag, &added);
   if (rec != nullptr && !added && rec->value != tag && rec->where != st.where)
-    meet({rec, false, 0, len, hi, lo});
+    meet({*rec, false, 0, len, hi, lo});
 }
 
 [[gnu::always_inline]] inline void check_owner(const host_t* host, uint64_t namehash,
@@ -361,7 +361,7 @@ namespace {
   uint32_t value = uint32_t(ttl);
   bool added;
   const cfrec_t* rec = put(&st.owners, namehash, value, &added);
-  if (rec != nullptr && !added && rec->value != value) meet({rec, true, value, 0, 0, 0});
+  if (rec != nullptr && !added && rec->value != value) meet({*rec, true, value, 0, 0, 0});
 }
 
 }  // namespace

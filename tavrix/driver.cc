@@ -26,6 +26,7 @@ void tavrix_reset() {
   filep_reset();
   ip6_reset();
   spool_reset();
+  gen_reset();
   conflict_reset();
   hostfile_reset();
 }
@@ -54,9 +55,10 @@ int rundriver(int argc, char** argv, int first) {
              ip6tostr(text, sizeof text, e->prefix));
     }
   }
+  if (prfxcount() == 0)
+    usage("no prefix given: a run that writes records needs -p, -6, or -P with -d");
   if (!settings.forward && !settings.reverse) settings.forward = settings.reverse = 1;
   if (settings.reverse) {
-    if (prfxcount() == 0) usage("option -p needed in reverse mode");
     int smallest = 128;
     for (prfx_t* e = prfxfirst(); e != nullptr; e = prfxnext())
       if (e->prefix != nullptr && ip6getmask(e->prefix) < smallest)
@@ -79,6 +81,9 @@ int rundriver(int argc, char** argv, int first) {
   }
   // Bad lines end the run as a fatal error would, once all were reported.
   if (hostfile_badlines() > 0) tx_exit(TX_EXIT_FATAL);
+  // A run that selects no host with one of its -l was mistyped: it must
+  // not pass for one that found nothing to change.
+  if (settings.ddns && lookup_unmatched() > 0) run_incomplete = 1;
   if (settings.ddns) {
     if (run_incomplete)
       spool_discard();

@@ -42,12 +42,34 @@ static target_t stdout_target() {
   return {settings.dryrun ? discard_stream() : stdout, "standard output"};
 }
 
-// Whether an update for hostname is to be written: updates go to standard
-// output only, and -l picks the one host they are for.
-static bool update_wanted(const char* hostname) {
-  if (settings.writemode != 0)
-    errexit("Views are actually not supported in dynamic update mode\n");
-  return settings.lookup == nullptr || strcmp(hostname, settings.lookup) == 0;
+// Which -l options selected a record so far.
+static bool lookup_matched[MAXLOOKUP];
+
+int lookup_unmatched() {
+  int count = 0;
+  for (int i = 0; i < settings.nlookup; i++) {
+    if (lookup_matched[i]) continue;
+    char quote[safetext_size(NAME_MAXTEXT)];
+    errmsg("%s: no host matched -l %s\n", progname,
+           safetext(quote, sizeof quote, settings.lookup[i], NAME_MAXTEXT));
+    count++;
+  }
+  return count;
+}
+
+void gen_reset() { memset(lookup_matched, 0, sizeof lookup_matched); }
+
+// Whether an update for hostname in domain is to be written: -l picks the
+// hosts they are for. Notes each -l that picks it.
+static bool update_wanted(const char* hostname, const char* domain) {
+  if (settings.nlookup == 0) return true;
+  bool wanted = false;
+  for (int i = 0; i < settings.nlookup; i++) {
+    if (!lookup_names(i, hostname, domain)) continue;
+    lookup_matched[i] = true;
+    wanted = true;
+  }
+  return wanted;
 }
 
 // The name of hostname in domain, "HOST.DOMAIN", into buf; "" when DNS
@@ -63,7 +85,12 @@ static const char* host_in_domain(char (&buf)[NAME_MAXTEXT + 1], const char* hos
 
 static void gen_update(int type, const ip6_t* full, const char* hostname,
                        const char* domain, uint64_t ttl, const char* extra) {
-  if (!update_wanted(hostname)) return;
+  if (!update_wanted(hostname, domain)) return;
+  // Continuation lines hold zone-file text, which no update command takes.
+  if (extra != nullptr && *extra != '\0') {
+    errmsg("gen_dns(): continuation lines are not supported in update mode\n");
+    badline("hostline");
+  }
   char owner[NAME_MAXTEXT + 1];
   if (*host_in_domain(owner, hostname, domain) == '\0')
     errexit("owner name of host %s in domain %s is longer than %zu characters\n", hostname,
@@ -73,8 +100,6 @@ static void gen_update(int type, const ip6_t* full, const char* hostname,
   if (full != nullptr) ip6tosqueezedstr(addr, sizeof addr, full, 1);
   int len = format_update(line, sizeof line, type, owner, ttl, full != nullptr ? addr : nullptr);
   spool_add(domain, line, (size_t)len);
-  if (extra != nullptr && *extra != '\0')
-    errexit("The extra RR records are  actually not supported in dynamic update mode\n");
 }
 
 // The target is written out in full; a name DNS cannot hold is refused
@@ -88,7 +113,7 @@ static void gen_update(int type, const ip6_t* full, const char* hostname,
 // its zone the reverse zone of the split.
 static void gen_ptr_update(int type, const ip6_t* full, const char* hostname,
                            const char* domain, uint64_t ttl) {
-  if (!update_wanted(hostname)) return;
+  if (!update_wanted(hostname, domain)) return;
   char target[NAME_MAXTEXT + 1];
   if (*host_in_domain(target, hostname, domain) == '\0') ptr_target_too_long(hostname, domain);
   char owner[ARPA_NAME_MAX];

@@ -19,3 +19,9 @@ int gen_dns(int type, const ip6_t* prefix, const scope_t* scope, const host_t* h
 // even one no host gave a record: one per prefix to add, of its scope or of
 // the origin. A failure ends the run.
 void open_forward_files();
+
+// Warns "PROGNAME: no host matched -l NAME" for each -l that selected no
+// update record; returns how many did not.
+int lookup_unmatched();
+// Forgets which -l selected records (tests and fuzz targets).
+void gen_reset();

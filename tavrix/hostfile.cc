@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdarg>
 #include <cstring>
 
 #include "charclass.h"
@@ -20,16 +19,11 @@ enum class section_t { host, subnet, scope };
 
 int bad_lines = 0;
 
-// A bad line's summary, as errexit would give it. From the first on, no
-// record is made; the inputs are read on only to find more bad lines, and
-// the run ends at the MAXBADLINES-th.
-__attribute__((format(printf, 1, 2))) void bad_line(const char* fmt, ...) {
-  va_list ap;
-  va_start(ap, fmt);
-  char text[LINEBUFSIZE];
-  vsnprintf(text, sizeof text, fmt, ap);
-  va_end(ap);
-  fatalmsg("%s", text);
+// A bad line's summary. From the first on, no record is made; the inputs
+// are read on only to find more bad lines, and the run ends at the
+// MAXBADLINES-th.
+void bad_line(const char* kind) {
+  badline_note(kind);
   if (++bad_lines == MAXBADLINES) tx_exit(TX_EXIT_FATAL);
 }
 
@@ -193,8 +187,6 @@ bool check_name(const hostline_t* hl, const char* file, int line) {
     return true;
   // Whether a record is written for the host at all, and the longest
   // domain of those that are.
-  bool update = settings.forward && settings.ddns &&
-                (settings.lookup == nullptr || strcmp(settings.lookup, name) == 0);
   bool any = false;
   bool named = false;
   const char* longest = nullptr;
@@ -202,16 +194,17 @@ bool check_name(const hostline_t* hl, const char* file, int line) {
   for (prfx_t* e = prfxfirst(); e != nullptr; e = prfxnext()) {
     bool selected = e->scope == nullptr || selects(e->scope->name, hl->scopelist);
     if (!selected) continue;
+    const char* domain =
+        e->scope != nullptr && e->scope->domain != nullptr ? e->scope->domain : settings.origin;
     // In update mode reverse records are updates too, for delete entries
     // as well, and -l picks their hosts.
+    bool update = settings.ddns && lookup_selects(name, domain);
     bool forward = settings.ddns ? update : settings.forward && e->action == 0;
     bool reverse = settings.ddns ? update && settings.reverse && e->prefix != nullptr
                                  : settings.reverse && e->action == 0;
     if (!forward && !reverse) continue;
     any = true;
     named = named || reverse || settings.ddns;
-    const char* domain =
-        e->scope != nullptr && e->scope->domain != nullptr ? e->scope->domain : settings.origin;
     size_t len = strlen(domain);
     if (longest == nullptr || len > longestlen) {
       longest = domain;
@@ -223,22 +216,22 @@ bool check_name(const hostline_t* hl, const char* file, int line) {
     if (!named) return true;
     errmsg("parsehostfile(): host line has no host name; reverse and update records "
            "need one\n");
-    bad_line("error parsing hostline in %s line %d\n", file, line);
+    bad_line("hostline");
     return false;
   }
   if (check.fault != namefault_t::none) {
     errmsg("parsehostfile(): host name \"%s\" %s\n", name, name_faulttext(check.fault));
-    bad_line("error parsing hostline in %s line %d\n", file, line);
+    bad_line("hostline");
     return false;
   }
   if (!name_fits(namelen, longestlen)) {
     errmsg("parsehostfile(): host name \"%s\" in domain %s makes a name longer than %zu "
            "characters\n", name, longest, NAME_MAXTEXT);
-    bad_line("error parsing hostline in %s line %d\n", file, line);
+    bad_line("hostline");
     return false;
   }
   if (name_checkhost(file, line, name, check)) {
-    bad_line("error parsing hostline in %s line %d\n", file, line);
+    bad_line("hostline");
     return false;
   }
   return true;
@@ -256,7 +249,7 @@ bool check_extra(const char* extra, const char* file, int hostline) {
     if (*p != '\n' && *p != ' ' && *p != '\t') {
       errmsg("parsehostfile(): continuation line %d in %s does not begin with a blank or a "
              "tab after \"^\"\n", line, file);
-      bad_line("error parsing hostline in %s line %d\n", file, hostline);
+      bad_line("hostline");
       return false;
     }
     bool quoted = false;
@@ -268,7 +261,7 @@ bool check_extra(const char* extra, const char* file, int hostline) {
       } else if (*p == settings.comment && !quoted) {
         errmsg("parsehostfile(): continuation line %d in %s holds the comment character '%c' "
                "outside double quotes\n", line, file, settings.comment);
-        bad_line("error parsing hostline in %s line %d\n", file, hostline);
+        bad_line("hostline");
         return false;
       }
     }
@@ -284,7 +277,7 @@ bool narrow_prefix = false;
 // Refuses a subnet ID with bits set that a prefix the host is in covers: a
 // /56 keeps the 8 low bits of a subnet ID, and the others would be lost,
 // giving two hosts one address. False after the messages of a bad line.
-bool check_subnetid(const hostline_t* hl, const char* file, int line) {
+bool check_subnetid(const hostline_t* hl) {
   unsigned sid = hl->subnetid.group[3];
   if (sid == 0) return true;
   for (prfx_t* e = prfxfirst(); e != nullptr; e = prfxnext()) {
@@ -299,7 +292,7 @@ bool check_subnetid(const hostline_t* hl, const char* file, int line) {
     ip6tosqueezedstr(prefix, sizeof prefix, e->prefix, 1);
     errmsg("parsehostfile(): host \"%s\": subnet ID :%x: has bits that the prefix %s covers "
            "(a /%d keeps %d bits of the subnet ID)\n", hl->host.name, sid, prefix, len, keep);
-    bad_line("error parsing hostline in %s line %d\n", file, line);
+    bad_line("hostline");
     return false;
   }
   return true;
@@ -408,7 +401,7 @@ static const char* read_scopelist(char* list, const char* p) {
     while (*p == ',' || is_space((unsigned char)*p)) p++;
     if (*p == ']') break;
     if (*p == '\0') {
-      errmsg("parsehostline(): scope list without \"]\" near \"%.10s ...\"\n", open);
+      warnnear("parsehostline()", "scope list without \"]\"", open);
       return nullptr;
     }
     const char* word = p;
@@ -418,7 +411,7 @@ static const char* read_scopelist(char* list, const char* p) {
       while (is_namechar((unsigned char)*p)) p++;
     }
     if (p == word || !(*p == ',' || *p == ']' || *p == '\0' || is_space((unsigned char)*p))) {
-      errmsg("parsehostline(): illegal scope name found near \"%.10s ...\"\n", word);
+      warnnear("parsehostline()", "illegal scope name found", word);
       return nullptr;
     }
     size_t wordlen = size_t(p - word);
@@ -456,7 +449,7 @@ int parsehostline(hostline_t* hl, const char* line, int delim, int comment) {
     int n = ttlfromstr(p + 1, &hl->host.ttl);
     if (n <= 0 || p[1 + n] != '>') {
       hl->host.ttl = 0;
-      errmsg("parsehostline(): %s near \"%.10s ...\"\n", ttl_faulttext(n > 0 ? TTL_BAD : n), p);
+      warnnear("parsehostline()", ttl_faulttext(n > 0 ? TTL_BAD : n), p);
       return 0;
     }
     p += 1 + n + 1;
@@ -464,10 +457,14 @@ int parsehostline(hostline_t* hl, const char* line, int delim, int comment) {
   p = skipdelim(p, delim);
   int n = hostidfromstr(&hl->hostid, p);
   if (!ip6isset(&hl->hostid)) {
-    errmsg("parsehostline(): no hostid found near \"%.10s ...\"\n", p);
+    warnnear("parsehostline()", "no hostid found", p);
     return 0;
   }
   p = skipdelim(p + n, delim);
+  if (*p == '\0') {
+    errmsg("parsehostline(): no subnetid found: the line ends after the host ID\n");
+    return 0;
+  }
   n = subnetfromstr(&hl->subnetid, p);
   // The field ends at a delimiter, the scope list, a comment or the end of
   // the line: "lan!x" is no name of a subnet.
@@ -480,7 +477,7 @@ int parsehostline(hostline_t* hl, const char* line, int delim, int comment) {
   }
   if (!ip6isset(&hl->subnetid) ||
       !(end == '[' || (comment != 0 && end == comment) || isdelim((unsigned char)end, delim))) {
-    errmsg("parsehostline(): no subnetid found near \"%.10s ...\"\n", p);
+    warnnear("parsehostline()", "no subnetid found", p);
     return 0;
   }
   p = skipdelim(p + n, delim);
@@ -495,11 +492,10 @@ int parsehostline(hostline_t* hl, const char* line, int delim, int comment) {
   // Whatever else follows would be read as nothing: a scope list without
   // brackets would put the host in every scope.
   if (*p != '\0' && !(comment != 0 && *p == comment)) {
-    errmsg(haslist ? "parsehostline(): only a comment may follow the scope list, found near "
-                     "\"%.10s ...\"\n"
-                   : "parsehostline(): only a scope list or a comment may follow the subnet "
-                     "ID, found near \"%.10s ...\"\n",
-           p);
+    warnnear("parsehostline()",
+             haslist ? "only a comment may follow the scope list, found"
+                     : "only a scope list or a comment may follow the subnet ID, found",
+             p);
     return 0;
   }
   return 1;
@@ -535,8 +531,9 @@ int parsehostfile(const char* fname, generator_t gen) {
     readresult_t r = linereader_line(&reader, line);
     if (r == readresult_t::eof) break;
     lineno++;
+    diag_setinput(name, lineno);
     if (r == readresult_t::too_long) {
-      fprintf(stderr, "line %d too long; skipping\n", lineno);
+      linewarn("line too long; skipping\n");
       run_incomplete = 1;
       continue;
     }
@@ -566,25 +563,24 @@ int parsehostfile(const char* fname, generator_t gen) {
     switch (section) {
       case section_t::scope: {
         if (parsescopeline(line, settings.delim) <= 0) {
-          bad_line("error parsing scopeline in %s line %d\n", name, lineno);
+          bad_line("scopeline");
           break;
         }
         const char* domain = scopeget(scopecount() - 1)->domain;
         if (domain != nullptr && name_checkhost(name, lineno, domain, name_check(domain, true))) {
-          bad_line("error parsing scopeline in %s line %d\n", name, lineno);
+          bad_line("scopeline");
           break;
         }
         note_domain(domain);
         break;
       }
       case section_t::subnet:
-        if (parsesubnetline(line, settings.delim, name, lineno) <= 0)
-          bad_line("error parsing subnetline in %s line %d\n", name, lineno);
+        if (parsesubnetline(line, settings.delim, name, lineno) <= 0) bad_line("subnetline");
         break;
       case section_t::host: {
         int hostline = lineno;
         if (!parsehostline(&hl, line, settings.delim, settings.comment)) {
-          bad_line("error parsing hostline in %s line %d\n", name, lineno);
+          bad_line("hostline");
           skip_extra(&reader, hl.extra, &lineno, linereader_extra(&reader, hl.extra, &lineno));
           break;
         }
@@ -595,14 +591,15 @@ int parsehostfile(const char* fname, generator_t gen) {
         if (extra == extraresult_t::nul)
           errmsg("parsehostfile(): continuation line %d in %s holds a NUL byte\n", lineno + 1,
                  name);
+        diag_setinput(name, hostline);
         if (extra != extraresult_t::ok) {
-          bad_line("error parsing hostline in %s line %d\n", name, hostline);
+          bad_line("hostline");
           skip_extra(&reader, hl.extra, &lineno, extra);
           break;
         }
         if (hl.extra[0] != '\0' && !check_extra(hl.extra, name, hostline)) break;
         if (!check_name(&hl, name, hostline)) break;
-        if (narrow_prefix && !check_subnetid(&hl, name, hostline)) break;
+        if (narrow_prefix && !check_subnetid(&hl)) break;
         if (bad_lines > 0) break;
         conflict_line(name, hostline, &hl.host);
         conflict_endline(walk_prefixes(&hl, &hl.subnetid, gen));
@@ -610,6 +607,7 @@ int parsehostfile(const char* fname, generator_t gen) {
       }
     }
   }
+  diag_setinput(nullptr, 0);
   if (ferror(in.fp)) errexit("error reading %s\n", name);
   return 1;
 }

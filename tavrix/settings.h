@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// The most -l options a run takes.
+constexpr int MAXLOOKUP = 16;
+
 // The process-wide run settings (filled by the options).
 struct settings_t {
   const char* origin;
@@ -17,7 +20,8 @@ struct settings_t {
   int squeeze;
   int verbose;
   int ddns;
-  const char* lookup;
+  const char* lookup[MAXLOOKUP];  // the -l names, nlookup of them
+  int nlookup;
   int revzone;
   int checknames;   // CHECKNAMES_*
   int dryrun;       // -n: everything read and checked, nothing written
@@ -41,3 +45,11 @@ extern int run_incomplete;
 void settings_reset();
 // -o: the origin becomes the argument, ending in "."; 0 when out of memory.
 int settings_setorigin(const char* arg);
+// Whether -l number i names hostname in domain (an absolute name): the
+// bare name as the host file writes it, or the full name with or without
+// its final dot, the domain in any case. Must not be given an i outside
+// the -l names, a null hostname or domain.
+bool lookup_names(int i, const char* hostname, const char* domain);
+// Whether -l selects the update records of hostname in domain: no -l, or
+// one that names it. Must not be given a null hostname or domain.
+bool lookup_selects(const char* hostname, const char* domain);

@@ -141,7 +141,7 @@ $ tavrix -n -R 2001:db8::/48 2>&1 | head -1; ls
 |status 127
 |status 127
 |status 2
-|tavrix error: option -n does not go with -R
+|tavrix error: option -n has no effect with -R, which reads no host file
 |bad
 |hosts
 --- stderr
@@ -236,3 +236,11 @@ $ tavrix -f -p 2001:db8::/48 -p 2001:db8:1::/48 -p 2001:db8:2::/56 hosts >/dev/n
 |hosts line 5: the address 2001:db8:2:1::80 of host web is also given to another host name in hosts line 4
 |hosts line 6: the address 2001:db8:0:1::80 of host ftp is also given to another host name in hosts line 4
 |hosts line 6: the address 2001:db8:2:1::80 of host ftp is also given to another host name in hosts line 4
+
+=== -A has no use without -w
+$ tavrix -A -a -p 2001:db8::/48 hosts 2>&1 | head -1; echo "status ${PIPESTATUS[0]}"
+--- file hosts
+|a ::a :1:
+--- stdout
+|tavrix error: option -A has no effect without -w: only -w replaces files, which it guards
+|status 1

@@ -121,8 +121,10 @@ struct state_t {
   int lastline;
   uint64_t where;  // the current line's number over the run; 0 before the first
   bool off;        // out of memory or of line numbers: nothing is checked
-  // The prefix-list entries that gave each line records, by its number.
+  // The prefix-list entries and the scopes that gave each line records,
+  // by its number.
   uint16_t* entries;  // owned
+  uint32_t* scopes;   // owned
   size_t capentries;
   // The current line: its host, what it checked, what waits for its end.
   const host_t* host;
@@ -215,13 +217,18 @@ void set_masks(unsigned len) {
   st.lo_mask = swap_groups(len <= 64 ? ~uint64_t(0) : len >= 128 ? 0 : ~uint64_t(0) >> (len - 64));
 }
 
-// The view and domain of the forward records of an entry.
-const char* view_of(const prfx_t* e) { return e->scope != nullptr ? e->scope->view : nullptr; }
-const char* domain_of(const prfx_t* e) {
-  return e->scope != nullptr && e->scope->domain != nullptr ? e->scope->domain : settings.origin;
-}
-bool same_text(const char* a, const char* b) {
-  return a == b || (a != nullptr && b != nullptr && strcmp(a, b) == 0);
+// The view (null: none) and domain of the owner names of scope id (the
+// bit CONFLICT_NOSCOPE: no scope).
+void owner_of(unsigned bit, const char** view, const char** domain) {
+  *view = nullptr;
+  *domain = settings.origin;
+  for (int i = 0; i < scopecount(); i++) {
+    const scope_t* sc = scopeget(i);
+    if (bit != 1u << sc->id) continue;
+    *view = sc->view;
+    if (sc->domain != nullptr) *domain = sc->domain;
+    return;
+  }
 }
 
 // Warns of a meeting of the current line, whose records came from
@@ -229,51 +236,47 @@ bool same_text(const char* a, const char* b) {
 // entry both have, an owner name with another TTL in a view and domain
 // both have. Apart from the checks: it is rare, and its buffers would
 // cost every host.
-[[gnu::noinline, gnu::cold]] void warn(const pending_t& p, unsigned entries) {
-  unsigned before_entries = st.entries[p.first.where];
+[[gnu::noinline, gnu::cold]] void warn(const pending_t& p, offered_t offered) {
   const input_t* before = input_of(p.first.where);
   const input_t* here = input_of(uint32_t(st.where));
   int hereline = int(st.where - here->base);
   int beforeline = int(p.first.where - before->base);
   const host_t* host = st.host;
+  if (p.owner) {
+    // The first owner name both lines have.
+    unsigned common = st.scopes[p.first.where] & offered.scopes;
+    if (common == 0) return;
+    const char* view;
+    const char* domain;
+    owner_of(common & -common, &view, &domain);
+    char now[24] = "no TTL";
+    char then[24] = "no TTL";
+    if (p.ttl != 0) snprintf(now, sizeof now, "TTL %u", p.ttl);
+    if (p.first.value != 0) snprintf(then, sizeof then, "TTL %u", p.first.value);
+    errmsg("%s line %d: %s.%s%s%s has %s here and %s in %s line %d\n", here->name, hereline,
+           host->name, domain, view != nullptr ? " in view " : "", view != nullptr ? view : "",
+           now, then, before->name, beforeline);
+    return;
+  }
+  // The address under the first entry of its length that both lines have.
+  unsigned common = st.entries[p.first.where] & offered.entries;
   for (int i = 0; i < prfxcount(); i++) {
     const prfx_t* e = prfxget(i);
-    if (!(entries >> i & 1)) continue;
-    if (!p.owner) {
-      // The address under the first entry of its length that both lines
-      // have.
-      if (!(before_entries >> i & 1) || e->prefix == nullptr || ip6getmask(e->prefix) != int(p.len))
-        continue;
-      set_masks(p.len);
-      uint64_t hi = (raw(e->prefix->group) & ~st.hi_mask) | p.hi;
-      uint64_t lo = (raw(e->prefix->group + 4) & ~st.lo_mask) | p.lo;
-      ip6_t full{};
-      memcpy(full.group, &hi, sizeof hi);
-      memcpy(full.group + 4, &lo, sizeof lo);
-      full.ebit = 128;
-      full.isset = 1;
-      char addr[128];
-      ip6tosqueezedstr(addr, sizeof addr, &full, 1);
-      errmsg("%s line %d: the address %s of host %s is also given to another host name in %s "
-             "line %d\n", here->name, hereline, addr, host->name, before->name, beforeline);
-      return;
-    }
-    // The first owner name both lines have.
-    for (int j = 0; j < prfxcount(); j++) {
-      const prfx_t* f = prfxget(j);
-      if (!(before_entries >> j & 1) || !same_text(view_of(e), view_of(f)) ||
-          !same_text(domain_of(e), domain_of(f)))
-        continue;
-      char now[24] = "no TTL";
-      char then[24] = "no TTL";
-      if (p.ttl != 0) snprintf(now, sizeof now, "TTL %u", p.ttl);
-      if (p.first.value != 0) snprintf(then, sizeof then, "TTL %u", p.first.value);
-      const char* view = view_of(e);
-      errmsg("%s line %d: %s.%s%s%s has %s here and %s in %s line %d\n", here->name, hereline,
-             host->name, domain_of(e), view != nullptr ? " in view " : "",
-             view != nullptr ? view : "", now, then, before->name, beforeline);
-      return;
-    }
+    if (!(common >> i & 1) || e->prefix == nullptr || ip6getmask(e->prefix) != int(p.len))
+      continue;
+    set_masks(p.len);
+    uint64_t hi = (raw(e->prefix->group) & ~st.hi_mask) | p.hi;
+    uint64_t lo = (raw(e->prefix->group + 4) & ~st.lo_mask) | p.lo;
+    ip6_t full{};
+    memcpy(full.group, &hi, sizeof hi);
+    memcpy(full.group + 4, &lo, sizeof lo);
+    full.ebit = 128;
+    full.isset = 1;
+    char addr[128];
+    ip6tosqueezedstr(addr, sizeof addr, &full, 1);
+    errmsg("%s line %d: the address %s of host %s is also given to another host name in %s "
+           "line %d\n", here->name, hereline, addr, host->name, before->name, beforeline);
+    return;
   }
 }
 
@@ -315,8 +318,10 @@ void cftable_free(cftable_t* t) {
     size_t cap = st.capentries == 0 ? size_t(1) << 16 : st.capentries * 2;
     while (cap <= where) cap *= 2;
     void* entries = realloc(st.entries, cap * sizeof *st.entries);
-    if (entries == nullptr) return stop("out of memory");
-    st.entries = static_cast<uint16_t*>(entries);
+    if (entries != nullptr) st.entries = static_cast<uint16_t*>(entries);
+    void* scopes = entries != nullptr ? realloc(st.scopes, cap * sizeof *st.scopes) : nullptr;
+    if (scopes == nullptr) return stop("out of memory");
+    st.scopes = static_cast<uint32_t*>(scopes);
     st.capentries = cap;
   }
 }
@@ -383,10 +388,11 @@ void conflict_forward(const ip6_t* prefix, const ip6_t* full, const host_t* host
   check_owner(host, namehash, ttl);
 }
 
-void conflict_endline(unsigned entries) {
+void conflict_endline(offered_t offered) {
   if (st.off || st.where == 0) return;
-  st.entries[st.where] = uint16_t(entries);
-  for (int i = 0; i < st.npending; i++) warn(st.pending[i], entries);
+  st.entries[st.where] = uint16_t(offered.entries);
+  st.scopes[st.where] = offered.scopes;
+  for (int i = 0; i < st.npending; i++) warn(st.pending[i], offered);
   st.npending = 0;
 }
 
@@ -395,5 +401,6 @@ void conflict_reset() {
   cftable_free(&st.owners);
   free(st.inputs);
   free(st.entries);
+  free(st.scopes);
   st = state_t{};
 }

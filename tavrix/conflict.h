@@ -11,6 +11,7 @@
 
 #include "hostid.h"
 #include "ip6.h"
+#include "scope.h"
 
 // A record of the conflict table: its key, where it was first seen (the
 // number of its line counted over the whole run) and what it stands for
@@ -57,8 +58,16 @@ void conflict_owner(const host_t* host, uint64_t ttl);
 // conflict_address and conflict_owner of the forward records of host
 // with the TTL ttl under the entry of prefix, together.
 void conflict_forward(const ip6_t* prefix, const ip6_t* full, const host_t* host, uint64_t ttl);
-// Ends the host line, whose records came from entries (a bit for each
-// index of the prefix list), with the warnings of its conflicts.
-void conflict_endline(unsigned entries);
+// What gave a host line its records: the add entries of the prefix list
+// (a bit for each index) and the scopes (a bit for each scope id, and
+// CONFLICT_NOSCOPE for entries without scope).
+struct offered_t {
+  unsigned entries;
+  unsigned scopes;
+};
+constexpr unsigned CONFLICT_NOSCOPE = 1u << MAXSCOPE;
+// Ends the host line, whose records came from offered, with the warnings
+// of its conflicts.
+void conflict_endline(offered_t offered);
 // Forgets every host and line (a new run, tests and fuzz targets).
 void conflict_reset();

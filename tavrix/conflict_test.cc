@@ -171,7 +171,13 @@ TEST(Conflicts, AreWarnedOfNamingBothLinesWhenTheLinesShareAnEntryOrAnOwner) {
         conflict_address(prfxget(i)->prefix, &full, &h);
         conflict_owner(&h, s.ttl);
       }
-      conflict_endline(s.entries);
+      offered_t offered{s.entries, 0};
+      for (int i = 0; i < prfxcount(); i++) {
+        if (!(s.entries >> i & 1)) continue;
+        const prfx_t* e = prfxget(i);
+        offered.scopes |= e->nscope > 0 ? 1u << e->scope[0]->id : CONFLICT_NOSCOPE;
+      }
+      conflict_endline(offered);
       EXPECT_EQ(testing::internal::GetCapturedStderr(), s.warning);
     }
   }

@@ -33,7 +33,7 @@ void usage(const char* msg) {
   usage_line("usage: %s -R [-b mask] <prefix>|<hostname> [...]\n");
   usage_line("usage: %s [-f] [-n] [-s|-S] [-w [-A]|-a] [-t ttl] [-D<char>] [-C<char>] "
              "[-o origin] {-p prefix |-6 ipv4addr } [file ...]\n");
-  usage_line("usage: %s [-r] [-n] [-b mask] [-w [-A]|-a] [-t ttl] [-D<char>] [-C<char>] "
+  usage_line("usage: %s [-r] [-n] [-b mask] [-w [-A]|-a] [-z] [-t ttl] [-D<char>] [-C<char>] "
              "[-o origin] {-p prefix |-6 ipv4addr } [file ...]\n");
   usage_line("usage: %s -d [-n] [-r [-b mask]] [-l name ...] [-t ttl] [-D<char>] [-C<char>] "
              "[-o origin] {-p prefix |-P prefix |-6 ipv4addr } [file ...]\n");
@@ -75,7 +75,9 @@ void usage(const char* msg) {
   fputs("\t-A, --allow-shrink\t let -w leave the files it writes with fewer than half\n"
         "\t\t\t\t of their lines (refused otherwise, with status 2)\n"
         "\t-n, --dry-run\t\t read and check everything, write nothing; with -w or -a\n"
-        "\t\t\t\t exit with status 4 when a file would change\n",
+        "\t\t\t\t exit with status 4 when a file would change\n"
+        "\t-z, --zone-files\t name reverse files by their reverse zone (with -w or -a):\n"
+        "\t\t\t\t zkr.<zone> without its final dot, one file per zone\n",
         stderr);
   fprintf(stderr, "\t-o, --origin=zone\t specify forward domain (default is %s)\n",
           settings.origin);
@@ -250,6 +252,7 @@ static const struct option long_options[] = {
     {"squeeze", no_argument, nullptr, 's'},
     {"full-squeeze", no_argument, nullptr, 'S'},
     {"check-names", required_argument, nullptr, 'c'},
+    {"zone-files", no_argument, nullptr, 'z'},
     {"dry-run", no_argument, nullptr, 'n'},
     {"allow-shrink", no_argument, nullptr, 'A'},
     {nullptr, 0, nullptr, 0},
@@ -344,7 +347,7 @@ int parseoptions(int argc, char** argv) {
   bool seen[256] = {};
   origin_arg = nullptr;
   int c;
-  while ((c = getopt_long(argc, argv, ":6:Aadc:l:C::D::frb:hno:p:P:RsSt:vVw", long_options,
+  while ((c = getopt_long(argc, argv, ":6:Aadc:l:C::D::frb:hno:p:P:RsSt:vVwz", long_options,
                           nullptr)) != -1) {
     switch (c) {
       case 'h': usage(nullptr);
@@ -381,6 +384,7 @@ int parseoptions(int argc, char** argv) {
       case 'c': set_checknames(optarg); break;
       case 's': settings.squeeze++; break;
       case 'S': settings.squeeze = 2; break;
+      case 'z': settings.zonefiles = 1; break;
       case 'n': settings.dryrun = 1; break;
       case 'A': settings.allowshrink = 1; break;
       case ':': usagef("option \"-%c\" requires an argument\n", optopt);

@@ -24,6 +24,7 @@ struct settings_t {
   int nlookup;
   int revzone;
   int checknames;   // CHECKNAMES_*
+  int zonefiles;    // -z: reverse files are named by their reverse zone
   int dryrun;       // -n: everything read and checked, nothing written
   int allowshrink;  // -A: a run may leave its files with few of their lines
 };

@@ -236,6 +236,8 @@ $ tavrix -f -p 2001:db8::/48 -p 2001:db8:1::/48 -p 2001:db8:2::/56 hosts >/dev/n
 |hosts line 5: the address 2001:db8:2:1::80 of host web is also given to another host name in hosts line 4
 |hosts line 6: the address 2001:db8:0:1::80 of host ftp is also given to another host name in hosts line 4
 |hosts line 6: the address 2001:db8:2:1::80 of host ftp is also given to another host name in hosts line 4
+|prefix 2001:db8:1::/48 lies in no scope: every host gets records for it in the files without view
+|prefix 2001:db8:2::/56 lies in no scope: every host gets records for it in the files without view
 
 === -A has no use without -w
 $ tavrix -A -a -p 2001:db8::/48 hosts 2>&1 | head -1; echo "status ${PIPESTATUS[0]}"

@@ -6,7 +6,7 @@ $ tavrix -h
 |usage: tavrix -h|-V
 |usage: tavrix -R [-b mask] <prefix>|<hostname> [...]
 |usage: tavrix [-f] [-n] [-s|-S] [-w [-A]|-a] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]
-|usage: tavrix [-r] [-n] [-b mask] [-w [-A]|-a] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]
+|usage: tavrix [-r] [-n] [-b mask] [-w [-A]|-a] [-z] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]
 |usage: tavrix -d [-n] [-r [-b mask]] [-l name ...] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix |-P prefix |-6 ipv4addr } [file ...]
 |	-h, --help		 print out this help message 
 |	-V, --version		 print out version and exit 
@@ -39,6 +39,8 @@ $ tavrix -h
 |				 of their lines (refused otherwise, with status 2)
 |	-n, --dry-run		 read and check everything, write nothing; with -w or -a
 |				 exit with status 4 when a file would change
+|	-z, --zone-files	 name reverse files by their reverse zone (with -w or -a):
+|				 zkr.<zone> without its final dot, one file per zone
 |	-o, --origin=zone	 specify forward domain (default is example.com.)
 |	-p, --add-prefix=prefix	 network prefix to add, as 2001:db8::/48 (no default: -p, -6 or, with -d, -P is needed)
 |	-P, --del-prefix=prefix	 with -d: network prefix to delete (empty: each host's AAAA set)

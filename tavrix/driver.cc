@@ -110,11 +110,12 @@ int rundriver(int argc, char** argv, int first) {
       // A dry run stops where the real one would change its files.
       int status = preview_files();
       if (settings.dryrun || status != TX_EXIT_OK) {
+        if (settings.dryrun && settings.verbose >= 1) report_unwritten(true);
         filep_reset();
         return status;
       }
       filep_close();
-      if (settings.verbose >= 1) report_unwritten();
+      if (settings.verbose >= 1) report_unwritten(false);
     }
   }
   return run_incomplete ? TX_EXIT_PARTIAL : TX_EXIT_OK;

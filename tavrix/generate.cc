@@ -366,7 +366,7 @@ static bool rev_fname_of_run(const char* name) {
   return false;
 }
 
-void report_unwritten() {
+void report_unwritten(bool dryrun) {
   if (settings.writemode == 0 || !settings.reverse) return;
   struct dirent** list = nullptr;
   int n = scandir(".", &list, nullptr, alphasort);
@@ -379,7 +379,7 @@ void report_unwritten() {
     struct stat st;
     if (revfile_slot(name)->name == nullptr && rev_fname_of_run(name) &&
         stat(name, &st) == 0 && S_ISREG(st.st_mode))
-      errmsg("not written by this run %s\n", name);
+      errmsg("%s by this run %s\n", dryrun ? "would not be written" : "not written", name);
     free(list[i]);
   }
   free(list);

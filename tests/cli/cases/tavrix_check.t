@@ -246,3 +246,14 @@ $ tavrix -A -a -p 2001:db8::/48 hosts 2>&1 | head -1; echo "status ${PIPESTATUS[
 --- stdout
 |tavrix error: option -A has no effect without -w: only -w replaces files, which it guards
 |status 1
+
+=== -n -v names the reverse files the run would no longer write, as -v does
+$ tavrix -w -r -b 64 -p 2001:db8::/48 hosts && printf 'a ::a :1:\n' > hosts
+$ tavrix -n -v -w -r -b 64 -p 2001:db8::/48 hosts 2>&1 | grep -v concurrent; echo "status ${PIPESTATUS[0]}"
+--- file hosts
+|a ::a :1:
+|b ::b :2:
+--- stdout
+|would be unchanged zkr.0001
+|would not be written by this run zkr.0002
+|status 0

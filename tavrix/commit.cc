@@ -191,17 +191,3 @@ void commit_files(outfile_t* const* files, int n) {
     errexit("error syncing folder %s: %s; the files were replaced but may not be on the "
             "disk yet\n", folder_name(failed), strerror(errno));
 }
-
-void commit_report(outfile_t* const* files, int n, bool appended) {
-  for (int i = 0; i < n; i++) {
-    const char* word = "written";
-    switch (files[i]->state) {
-      case OUT_EXCHANGED:
-      case OUT_BACKED_UP: word = appended ? "appended to" : "replaced"; break;
-      case OUT_CREATED: word = "created"; break;
-      case OUT_UNCHANGED: word = "unchanged"; break;
-      default: break;
-    }
-    errmsg("%s %s\n", word, files[i]->name);
-  }
-}

@@ -29,7 +29,7 @@
 // that the only copy stays).
 //
 // Calling sequence: after every stream is closed and outfile_finish has
-// run, commit_files once; then commit_report with -v. Before the first
+// run, commit_files once. Before the first
 // rename a failure (a sync) leaves every file as it was; from the first
 // rename on, the fatal signals wait until the run ends (tempfile.h). All
 // file-system calls go through fs_ops() (fsops.h).
@@ -42,7 +42,3 @@
 // failure ends the run through errexit, as above. Must not be given a file
 // whose stream is open.
 void commit_files(outfile_t* const* files, int n);
-// Says what became of each of the n files on standard error, a line each:
-// "written", "replaced" (with appended: "appended to"), "created" or
-// "unchanged", and the file's name.
-void commit_report(outfile_t* const* files, int n, bool appended);

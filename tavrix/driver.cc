@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "conflict.h"
 #include "diag.h"
 #include "filep.h"
 #include "generate.h"
@@ -11,6 +12,7 @@
 #include "hostptr.h"
 #include "ip6.h"
 #include "options.h"
+#include "preview.h"
 #include "scope.h"
 #include "settings.h"
 #include "spool.h"
@@ -25,6 +27,8 @@ void tavrix_reset() {
   ip6_reset();
   spool_reset();
   gen_reset();
+  conflict_reset();
+  hostfile_reset();
 }
 
 // Writing and flushing standard output must have worked for the run to
@@ -79,6 +83,8 @@ int rundriver(int argc, char** argv, int first) {
   } else {
     for (int i = first; i < argc; i++) parsehostfile(argv[i], gen_dns);
   }
+  // Bad lines end the run as a fatal error would, once all were reported.
+  if (hostfile_badlines() > 0) tx_exit(TX_EXIT_FATAL);
   scopewarnunbound();
   // A run that selects no host with one of its -l was mistyped: it must
   // not pass for one that found nothing to change.
@@ -86,6 +92,8 @@ int rundriver(int argc, char** argv, int first) {
   if (settings.ddns) {
     if (run_incomplete)
       spool_discard();
+    else if (settings.dryrun)
+      spool_reset();
     else
       spool_write(settings.verbose >= 1);
   }
@@ -98,8 +106,16 @@ int rundriver(int argc, char** argv, int first) {
       filep_reset();
       errmsg("%s: no file was changed, as the run was incomplete\n", progname);
     } else {
+      filep_settle();
+      // A dry run stops where the real one would change its files.
+      int status = preview_files();
+      if (settings.dryrun || status != TX_EXIT_OK) {
+        if (settings.dryrun && settings.verbose >= 1) report_unwritten(true);
+        filep_reset();
+        return status;
+      }
       filep_close();
-      if (settings.verbose >= 1) report_unwritten();
+      if (settings.verbose >= 1) report_unwritten(false);
     }
   }
   return run_incomplete ? TX_EXIT_PARTIAL : TX_EXIT_OK;

@@ -177,23 +177,67 @@ FILE* filep_open(const char* name) {
   return fp;
 }
 
-int filep_close() {
+const char* filep_changeword(filep_change change) {
+  switch (change) {
+    case FILEP_REPLACES: return "replaced";
+    case FILEP_APPENDS: return "appended to";
+    case FILEP_CREATES: return "created";
+    case FILEP_KEEPS: return "unchanged";
+    case FILEP_WRITES: break;
+  }
+  return "written";
+}
+
+// What a slot's file comes to, or came to after the commit.
+static filep_change change_of(const filep_t& s) {
+  switch (s.file.state) {
+    case OUT_PENDING:
+      if (s.file.temp == nullptr) return FILEP_WRITES;
+      if (s.file.old_size < 0) return FILEP_CREATES;
+      [[fallthrough]];
+    case OUT_EXCHANGED:
+    case OUT_BACKED_UP: return open_mode[0] == 'a' ? FILEP_APPENDS : FILEP_REPLACES;
+    case OUT_CREATED: return FILEP_CREATES;
+    case OUT_UNCHANGED: return FILEP_KEEPS;
+    case OUT_DIRECT: break;
+  }
+  return FILEP_WRITES;
+}
+
+void filep_settle() {
   // Closing every stream first hands all that is left to write-back at once.
   outfile_closing(true);
   for (auto& s : slots)
     if (s.fp != nullptr) close_stream(&s);
   outfile_closing(false);
   TX_ASSERT(filep_nofiles == 0);
-  std::array<outfile_t*, HASHSIZE> files;
-  int n = 0;
   for (auto& s : slots) {
     if (s.name == nullptr) continue;
     if (int err = outfile_finish(&s.file); err != 0)
       errexit("error writing %s: %s\n", s.name, outfile_strerror(err));
-    files[size_t(n++)] = &s.file;
   }
+}
+
+bool filep_plan(int ind, filep_plan_t* plan) {
+  TX_ASSERT(ind >= 0 && ind < HASHSIZE);
+  const filep_t& s = slots[ind];
+  if (s.name == nullptr) return false;
+  bool old = s.file.state != OUT_DIRECT && s.file.old_size >= 0;
+  *plan = {s.name, old ? s.file.path : nullptr, s.file.temp, change_of(s)};
+  return true;
+}
+
+int filep_close() {
+  filep_settle();
+  std::array<outfile_t*, HASHSIZE> files;
+  int n = 0;
+  for (auto& s : slots)
+    if (s.name != nullptr) files[size_t(n++)] = &s.file;
   commit_files(files.data(), n);
-  if (settings.verbose >= 1) commit_report(files.data(), n, open_mode[0] == 'a');
+  // What became of each file, one line per file, for scripts.
+  if (settings.verbose >= 1)
+    for (const auto& s : slots)
+      if (s.name != nullptr) errmsg("%s %s\n", filep_changeword(change_of(s)), s.name);
   discard_all();
   tx_set_exit_cleanup(nullptr);
   return 1;

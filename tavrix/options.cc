@@ -31,11 +31,11 @@ void usage(const char* msg) {
   }
   usage_line("usage: %s -h|-V\n");
   usage_line("usage: %s -R [-b mask] <prefix>|<hostname> [...]\n");
-  usage_line("usage: %s [-f] [-s|-S] [-w|-a] [-t ttl] [-D<char>] [-C<char>] [-o origin] "
-             "{-p prefix |-6 ipv4addr } [file ...]\n");
-  usage_line("usage: %s [-r] [-b mask] [-w|-a [-z]] [-t ttl] [-D<char>] [-C<char>] "
+  usage_line("usage: %s [-f] [-n] [-s|-S] [-w [-A]|-a] [-t ttl] [-D<char>] [-C<char>] "
              "[-o origin] {-p prefix |-6 ipv4addr } [file ...]\n");
-  usage_line("usage: %s -d [-r [-b mask]] [-l name ...] [-t ttl] [-D<char>] [-C<char>] "
+  usage_line("usage: %s [-r] [-n] [-b mask] [-w [-A]|-a] [-z] [-t ttl] [-D<char>] [-C<char>] "
+             "[-o origin] {-p prefix |-6 ipv4addr } [file ...]\n");
+  usage_line("usage: %s -d [-n] [-r [-b mask]] [-l name ...] [-t ttl] [-D<char>] [-C<char>] "
              "[-o origin] {-p prefix |-P prefix |-6 ipv4addr } [file ...]\n");
   fputs("\t-h, --help\t\t print out this help message \n"
         "\t-V, --version\t\t print out version and exit \n"
@@ -72,7 +72,11 @@ void usage(const char* msg) {
   fprintf(stderr, "\t\t\t\t This option potentially generates a lot of files (up to the\n");
   fprintf(stderr, "\t\t\t\t compiled in # of %d)\n", HASHSIZE);
   fprintf(stderr, "\t-a, --append\t\t same as -w but append to file instead of overwriting \n");
-  fputs("\t-z, --zone-files\t name reverse files by their reverse zone (with -w or -a):\n"
+  fputs("\t-A, --allow-shrink\t let -w leave the files it writes with fewer than half\n"
+        "\t\t\t\t of their lines (refused otherwise, with status 2)\n"
+        "\t-n, --dry-run\t\t read and check everything, write nothing; with -w or -a\n"
+        "\t\t\t\t exit with status 4 when a file would change\n"
+        "\t-z, --zone-files\t name reverse files by their reverse zone (with -w or -a):\n"
         "\t\t\t\t zkr.<zone> without its final dot, one file per zone\n",
         stderr);
   fprintf(stderr, "\t-o, --origin=zone\t specify forward domain (default is %s)\n",
@@ -249,6 +253,8 @@ static const struct option long_options[] = {
     {"full-squeeze", no_argument, nullptr, 'S'},
     {"check-names", required_argument, nullptr, 'c'},
     {"zone-files", no_argument, nullptr, 'z'},
+    {"dry-run", no_argument, nullptr, 'n'},
+    {"allow-shrink", no_argument, nullptr, 'A'},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -295,12 +301,14 @@ static void set_origin(const char* arg) {
 static void check_combinations(const bool* given) {
   auto seen = [given](char option) { return given[(unsigned char)option]; };
   if (settings.revzone) {
-    for (const char* o = "frdwasStDCcoPp6l"; *o != '\0'; o++)
+    for (const char* o = "frdwasStDCcoPp6lnA"; *o != '\0'; o++)
       if (seen(*o))
         usagef("option -%c has no effect with -R, which reads no host file", *o);
     return;
   }
   if (seen('w') && seen('a')) usage("options -w and -a exclude each other");
+  if (seen('A') && !seen('w'))
+    usage("option -A has no effect without -w: only -w replaces files, which it guards");
   if (settings.ddns) {
     for (const char* o = "wa"; *o != '\0'; o++)
       if (seen(*o))
@@ -339,7 +347,7 @@ int parseoptions(int argc, char** argv) {
   bool seen[256] = {};
   origin_arg = nullptr;
   int c;
-  while ((c = getopt_long(argc, argv, ":6:adc:l:C::D::frb:ho:p:P:RsSt:vVwz", long_options,
+  while ((c = getopt_long(argc, argv, ":6:Aadc:l:C::D::frb:hno:p:P:RsSt:vVwz", long_options,
                           nullptr)) != -1) {
     switch (c) {
       case 'h': usage(nullptr);
@@ -377,6 +385,8 @@ int parseoptions(int argc, char** argv) {
       case 's': settings.squeeze++; break;
       case 'S': settings.squeeze = 2; break;
       case 'z': settings.zonefiles = 1; break;
+      case 'n': settings.dryrun = 1; break;
+      case 'A': settings.allowshrink = 1; break;
       case ':': usagef("option \"-%c\" requires an argument\n", optopt);
       default:
         if (optopt >= 0x20 && optopt < 0x7f)

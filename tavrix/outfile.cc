@@ -16,6 +16,7 @@
 
 #include "folders.h"
 #include "fsops.h"
+#include "settings.h"
 #include "tempfile.h"
 
 namespace {
@@ -343,7 +344,8 @@ FILE* outfile_open(outfile_t* f, const char* file) {
   }
   if (exists && !S_ISREG(st.st_mode)) {
     f->state = OUT_DIRECT;
-    FILE* fp = fopen(f->path, open_mode);
+    // A dry run writes to no device or FIFO either.
+    FILE* fp = fopen(settings.dryrun ? "/dev/null" : f->path, open_mode);
     return fp != nullptr ? fp : abandon(f);
   }
   f->folder = folder_lock(f->path);
@@ -373,7 +375,7 @@ FILE* outfile_open(outfile_t* f, const char* file) {
 }
 
 FILE* outfile_reopen(outfile_t* f) {
-  if (f->state == OUT_DIRECT) return fopen(f->path, "a");
+  if (f->state == OUT_DIRECT) return fopen(settings.dryrun ? "/dev/null" : f->path, "a");
   if (!f->diverged) return open_stream(f, -1);
   int fd = open(f->temp, O_WRONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;

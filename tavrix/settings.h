@@ -23,8 +23,10 @@ struct settings_t {
   const char* lookup[MAXLOOKUP];  // the -l names, nlookup of them
   int nlookup;
   int revzone;
-  int checknames;  // CHECKNAMES_*
-  int zonefiles;  // -z: reverse files are named by their reverse zone
+  int checknames;   // CHECKNAMES_*
+  int zonefiles;    // -z: reverse files are named by their reverse zone
+  int dryrun;       // -n: everything read and checked, nothing written
+  int allowshrink;  // -A: a run may leave its files with few of their lines
 };
 // What a name that BIND's check-names refuses does (--check-names): it
 // makes its line bad, is warned of, or passes silently.

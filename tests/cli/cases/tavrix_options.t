@@ -5,9 +5,9 @@ $ tavrix -h
 --- stderr
 |usage: tavrix -h|-V
 |usage: tavrix -R [-b mask] <prefix>|<hostname> [...]
-|usage: tavrix [-f] [-s|-S] [-w|-a] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]
-|usage: tavrix [-r] [-b mask] [-w|-a [-z]] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]
-|usage: tavrix -d [-r [-b mask]] [-l name ...] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix |-P prefix |-6 ipv4addr } [file ...]
+|usage: tavrix [-f] [-n] [-s|-S] [-w [-A]|-a] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]
+|usage: tavrix [-r] [-n] [-b mask] [-w [-A]|-a] [-z] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]
+|usage: tavrix -d [-n] [-r [-b mask]] [-l name ...] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix |-P prefix |-6 ipv4addr } [file ...]
 |	-h, --help		 print out this help message 
 |	-V, --version		 print out version and exit 
 |	-R, --revzone		 print the ip6.arpa zone of each prefix, or the PTR lines of each host name
@@ -35,6 +35,10 @@ $ tavrix -h
 |				 This option potentially generates a lot of files (up to the
 |				 compiled in # of 160)
 |	-a, --append		 same as -w but append to file instead of overwriting 
+|	-A, --allow-shrink	 let -w leave the files it writes with fewer than half
+|				 of their lines (refused otherwise, with status 2)
+|	-n, --dry-run		 read and check everything, write nothing; with -w or -a
+|				 exit with status 4 when a file would change
 |	-z, --zone-files	 name reverse files by their reverse zone (with -w or -a):
 |				 zkr.<zone> without its final dot, one file per zone
 |	-o, --origin=zone	 specify forward domain (default is example.com.)

@@ -83,7 +83,13 @@ void errexit(const char* fmt, ...) {
   tx_exit(TX_EXIT_FATAL);
 }
 
+// Warnings of a second reading of the same inputs said nothing new.
+static bool errmsg_off = false;
+
+void errmsg_quiet(bool on) { errmsg_off = on; }
+
 void errmsg(const char* fmt, ...) {
+  if (errmsg_off) return;
   va_list ap;
   va_start(ap, fmt);
   vfprintf(stderr, fmt, ap);

@@ -63,6 +63,9 @@ void tx_release_fatal_signals(tx_caught_signals* caught);
 [[noreturn]] void errexit(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // A warning on standard error; the run goes on.
 void errmsg(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// While on, errmsg writes nothing (a second reading of inputs whose
+// warnings the first one gave); errexit still does.
+void errmsg_quiet(bool on);
 // A message on standard output.
 void logmsg(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // logmsg when settings.verbose is at least level; cut at 511 characters.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "delta.h"
 #include "diag.h"
 #include "filep.h"
 #include "generate.h"
@@ -24,6 +25,7 @@ void tavrix_reset() {
   filep_reset();
   ip6_reset();
   spool_reset();
+  gen_set_update_sink(nullptr);
 }
 
 // Writing and flushing standard output must have worked for the run to
@@ -50,6 +52,9 @@ int rundriver(int argc, char** argv, int first) {
              ip6tostr(text, sizeof text, e->prefix));
     }
   }
+  if (settings.nfrom > 0 && !settings.ddns) usage("option --from needs -d");
+  for (prfx_t* e = prfxfirst(); e != nullptr && settings.nfrom > 0; e = prfxnext())
+    if (e->action != 0) usage("option --from cannot be used with -P");
   if (!settings.forward && !settings.reverse) settings.forward = settings.reverse = 1;
   if (settings.reverse) {
     if (prfxcount() == 0) usage("option -p needed in reverse mode");
@@ -68,7 +73,11 @@ int rundriver(int argc, char** argv, int first) {
   // Update commands wait until the whole input is read: a run that fails on
   // the way must not have handed half of its updates to a client already.
   if (settings.ddns) spool_open();
-  if (first >= argc) {
+  size_t commands = 1;
+  if (settings.nfrom > 0) {
+    commands = delta_run({settings.from, settings.nfrom}, {argv + first, argc - first},
+                         settings.allowshrink != 0);
+  } else if (first >= argc) {
     parsehostfile("stdin", gen_dns);
   } else {
     for (int i = first; i < argc; i++) parsehostfile(argv[i], gen_dns);
@@ -76,6 +85,8 @@ int rundriver(int argc, char** argv, int first) {
   if (settings.ddns) {
     if (run_incomplete)
       spool_discard();
+    else if (commands == 0)
+      spool_reset();  // a delta of nothing: no message at all
     else
       spool_write(settings.verbose >= 1);
   }

@@ -45,6 +45,17 @@ struct hostline_t {
 // run_incomplete set) when the file cannot be opened. A bad line ends the
 // run naming the file and line.
 int parsehostfile(const char* fname, generator_t gen);
+// The name of the input fname in messages: fname, or "stdin" for null or
+// empty.
+const char* hostfile_name(const char* fname);
+// Opens the host file fname as parsehostfile does (standard input for
+// "stdin", "-", null or empty); null after the warning (and run_incomplete
+// set) when it cannot be opened.
+FILE* hostfile_open(const char* fname);
+// Reads the host file open as fp, named name in messages, from where fp
+// stands, as parsehostfile does; returns 1. Leaves fp open. Must not be
+// given a null fp or name.
+int parsehoststream(FILE* fp, const char* name, generator_t gen);
 // Reads a host line (name, optional TTL, host ID, subnet ID, optional
 // scope list; no scope list is "*") into hl; returns 1, or 0 after a
 // warning when the host ID or subnet ID is missing.

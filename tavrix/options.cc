@@ -37,6 +37,8 @@ void usage(const char* msg) {
              "[-o origin] {-p prefix |-6 ipv4addr } [file ...]\n");
   usage_line("usage: %s -d [-l label] [-t ttl] [-D<char>] [-C<char>] [-o origin] "
              "{-p prefix} {-P prefix} [file ...]\n");
+  usage_line("usage: %s -d [-r] [-A] {-F oldfile} [-l label] [-t ttl] [-D<char>] [-C<char>] "
+             "[-o origin] {-p prefix} [file ...]\n");
   fputs("\t-h, --help\t\t print out this help message \n"
         "\t-V, --version\t\t print out version and exit \n"
         "\t-R, --revzone\t\t print the ip6.arpa zone of the given prefix \n"
@@ -53,6 +55,9 @@ void usage(const char* msg) {
         "\t-d, --ddns-update\t print dynamic update messages to stdout (this implies -f) \n"
         "\t-l, --lookup=label\t The update add/del is done only for the host matching "
         "\"label\" \n"
+        "\t-F, --from=oldfile\t with -d: update only what changed since the old host file\n"
+        "\t\t\t\t (once per old file): deletes and adds of AAAA and PTR records\n"
+        "\t-A, --allow-shrink\t allow a change that deletes more than half of the records\n"
         "\t-f, --forward\t\t generate AAAA records for forward zone only \n"
         "\t-r, --reverse\t\t generate PTR records for reverse zone only\n"
         "\t\t\t\t The default is to generate forward and reverse zone entries\n"
@@ -173,6 +178,8 @@ static const struct option long_options[] = {
     {"lookup", required_argument, nullptr, 'l'},
     {"squeeze", no_argument, nullptr, 's'},
     {"full-squeeze", no_argument, nullptr, 'S'},
+    {"from", required_argument, nullptr, 'F'},
+    {"allow-shrink", no_argument, nullptr, 'A'},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -199,7 +206,7 @@ int parseoptions(int argc, char** argv) {
   opterr = 0;
   optind = 0;  // a full re-initialisation of getopt, for repeated runs in tests
   int c;
-  while ((c = getopt_long(argc, argv, ":6:adl:C::D::frb:ho:p:P:RsSt:vVw", long_options,
+  while ((c = getopt_long(argc, argv, ":6:adl:C::D::frb:ho:p:P:RsSt:vVwF:A", long_options,
                           nullptr)) != -1) {
     switch (c) {
       case 'h': usage(nullptr);
@@ -231,6 +238,11 @@ int parseoptions(int argc, char** argv) {
       case 'l': settings.lookup = optarg; break;
       case 's': settings.squeeze++; break;
       case 'S': settings.squeeze = 2; break;
+      case 'F':
+        if (settings.nfrom == MAXFROM) usagef("option --from: at most %d old files", MAXFROM);
+        settings.from[settings.nfrom++] = optarg;
+        break;
+      case 'A': settings.allowshrink = 1; break;
       case ':': usagef("option \"-%c\" requires an argument\n", optopt);
       default:
         if (optopt >= 0x20 && optopt < 0x7f)

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// The most old host files that --from takes.
+constexpr int MAXFROM = 64;
+
 // The process-wide run settings (filled by the options).
 struct settings_t {
   const char* origin;
@@ -19,6 +22,9 @@ struct settings_t {
   int ddns;
   const char* lookup;
   int revzone;
+  int allowshrink;              // -A: a change may delete more than half
+  const char* from[MAXFROM];    // --from: the old host files, in order
+  int nfrom;
 };
 extern settings_t settings;
 // The program's name as messages begin with it; null until main sets it.

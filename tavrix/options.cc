@@ -56,7 +56,7 @@ void usage(const char* msg) {
         "\t-l, --lookup=label\t The update add/del is done only for the host matching "
         "\"label\" \n"
         "\t-F, --from=oldfile\t with -d: update only what changed since the old host file\n"
-        "\t\t\t\t (once per old file): deletes and adds of AAAA and PTR records\n"
+        "\t\t\t\t (one -F per old file)\n"
         "\t-A, --allow-shrink\t allow a change that deletes more than half of the records\n"
         "\t-f, --forward\t\t generate AAAA records for forward zone only \n"
         "\t-r, --reverse\t\t generate PTR records for reverse zone only\n"

@@ -8,6 +8,7 @@ $ tavrix -h
 |usage: tavrix [-f] [-s|-S] [-w|-a] [-t ttl] [-D<char>] [-C<char>] {-p prefix |-6 ipv4addr } [file ...]
 |usage: tavrix [-r] [-b mask] [-w|-a] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]
 |usage: tavrix -d [-l label] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix} {-P prefix} [file ...]
+|usage: tavrix -d [-r] [-A] {-F oldfile} [-l label] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix} [file ...]
 |	-h, --help		 print out this help message 
 |	-V, --version		 print out version and exit 
 |	-R, --revzone		 print the ip6.arpa zone of the given prefix 
@@ -21,6 +22,9 @@ $ tavrix -h
 |				 known ttl units are s(ecs), m(ins), h(ours), d(ays) or w(eeks) 
 |	-d, --ddns-update	 print dynamic update messages to stdout (this implies -f) 
 |	-l, --lookup=label	 The update add/del is done only for the host matching "label" 
+|	-F, --from=oldfile	 with -d: update only what changed since the old host file
+|				 (one -F per old file)
+|	-A, --allow-shrink	 allow a change that deletes more than half of the records
 |	-f, --forward		 generate AAAA records for forward zone only 
 |	-r, --reverse		 generate PTR records for reverse zone only
 |				 The default is to generate forward and reverse zone entries

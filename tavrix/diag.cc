@@ -38,6 +38,10 @@ void tx_exit(int status) {
   exit(status);
 }
 
+static sigset_t host_signals;
+
+void tx_leave_signals_to_host(const sigset_t* set) { host_signals = *set; }
+
 sigset_t tx_fatal_set() {
   static const int named[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGABRT, SIGPIPE,   SIGALRM,
                               SIGTERM, SIGUSR1, SIGUSR2, SIGPOLL, SIGPROF,   SIGVTALRM,
@@ -46,6 +50,8 @@ sigset_t tx_fatal_set() {
   sigemptyset(&set);
   for (int sig : named) sigaddset(&set, sig);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++) sigaddset(&set, sig);
+  for (int sig = 1; sig < NSIG; sig++)
+    if (sigismember(&host_signals, sig) == 1) sigdelset(&set, sig);
   return set;
 }
 

@@ -43,8 +43,14 @@ tx_exit_cleanup tx_set_exit_cleanup(tx_exit_cleanup cleanup);
 // The signals whose default action ends the process, but the faults of the
 // program itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS), which
 // the sanitizers report: their handlers undo what a run that did not
-// succeed must not leave behind. Returns the set.
+// succeed must not leave behind, less those left to the host process.
+// Returns the set.
 sigset_t tx_fatal_set();
+// Leaves the signals of set to the process that runs this code inside
+// itself (a fuzzer's alarm for its time-outs, its crash reports): from now
+// on tx_fatal_set holds none of them. The programs never call it; an empty
+// set goes back to catching every fatal signal. set must not be null.
+void tx_leave_signals_to_host(const sigset_t* set);
 // The actions that tx_catch_fatal_signals replaced.
 struct tx_caught_signals {
   std::array<struct sigaction, NSIG> saved;

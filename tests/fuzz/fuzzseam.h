@@ -2,6 +2,7 @@
 // run into the end of one input, and a scratch file for file-reading code.
 #pragma once
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,11 +17,24 @@ struct fuzz_exit {
 
 inline void fuzz_exit_hook(int status) { throw fuzz_exit{status}; }
 
+// The signals libFuzzer handles itself: its time-out alarm, its stop on
+// SIGINT and SIGTERM, its crash reports. A run that caught one of them
+// while it holds temporaries or an update spool would end the fuzzer
+// without a report.
+inline void fuzz_leave_fuzzer_signals() {
+  sigset_t left;
+  sigemptyset(&left);
+  for (int sig : {SIGALRM, SIGINT, SIGTERM, SIGUSR1, SIGUSR2, SIGXFSZ, SIGABRT})
+    sigaddset(&left, sig);
+  tx_leave_signals_to_host(&left);
+}
+
 // Zone data would only cost time: it goes to /dev/null, and the end of a
 // run ends the input.
 inline void fuzz_start_quiet() {
   if (freopen("/dev/null", "w", stdout) == nullptr) abort();
   tx_set_exit_hook(fuzz_exit_hook);
+  fuzz_leave_fuzzer_signals();
 }
 
 // A run may end only with the statuses of a finished or refused run;

@@ -26,6 +26,7 @@ void tavrix_reset() {
   ip6_reset();
   spool_reset();
   gen_set_update_sink(nullptr);
+  errmsg_quiet(false);
 }
 
 // Writing and flushing standard output must have worked for the run to

@@ -118,9 +118,10 @@ $ tavrix -d -A -p 2001:db8::/48 --from old new
 |update add www.example.com. 	86400	IN AAAA 2001:db8:0:2::80
 |send
 
-=== an old file read from a pipe is read whole once, and both readings use it
+=== an old file read from a pipe is read whole once, and both readings use it; the new file may come on standard input
 $ cat old | tavrix -d -p 2001:db8::/48 --from - new
 $ tavrix -d -p 2001:db8::/48 --from <(cat old) new
+$ cat new | tavrix -d -p 2001:db8::/48 --from old
 --- file old
 |www   ::80  :1:
 |ns    ::53  :1:
@@ -128,6 +129,9 @@ $ tavrix -d -p 2001:db8::/48 --from <(cat old) new
 |www   ::81  :1:
 |ns    ::53  :1:
 --- stdout
+|update del www.example.com. 		IN AAAA 2001:db8:0:1::80
+|update add www.example.com. 	86400	IN AAAA 2001:db8:0:1::81
+|send
 |update del www.example.com. 		IN AAAA 2001:db8:0:1::80
 |update add www.example.com. 	86400	IN AAAA 2001:db8:0:1::81
 |send

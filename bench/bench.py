@@ -75,6 +75,10 @@ def hostfile(tmp, n, extra=True):
     return path
 
 
+# The generated host files hold names with "_", which BIND's check-names
+# refuses and tavrix then refuses too: the runs write them with a warning.
+WARN = ["-c", "warn"]
+
 def run(tmp, tavrix, serialinc, reps):
     print("tavrix, output to /dev/null; median of %d runs" % reps)
     print("%-26s %9s %9s %9s %11s %11s %7s %8s" % (
@@ -86,7 +90,7 @@ def run(tmp, tavrix, serialinc, reps):
     for name, opts, prefixes, extra in cases:
         for n in SIZES:
             hosts = hostfile(tmp, n, extra)
-            cmd = [tavrix] + opts + prefixes + [hosts]
+            cmd = [tavrix] + WARN + opts + prefixes + [hosts]
             out = os.path.join(tmp, "out")
             with open(out, "wb") as f:
                 subprocess.run(cmd, stdout=f, check=True)
@@ -118,7 +122,7 @@ def run(tmp, tavrix, serialinc, reps):
                 def fresh():
                     shutil.rmtree(wdir, ignore_errors=True)
                     os.mkdir(wdir)
-                cmd = limited([tavrix, "-w", "-b", "64"] + prefixes + [hosts], nofile)
+                cmd = limited([tavrix] + WARN + ["-w", "-b", "64"] + prefixes + [hosts], nofile)
                 t = median(cmd, reps, cwd=wdir, prepare=fresh)
                 files = len(os.listdir(wdir))
                 rss = peak_rss_kib(cmd, cwd=wdir, prepare=fresh)
@@ -159,7 +163,7 @@ def run(tmp, tavrix, serialinc, reps):
 def split_against_one_file(tmp, tavrix, reps):
     """-w -b 64 on 1 000 000 hosts against the same output into one file."""
     hosts = hostfile(tmp, SIZES[-1])
-    args = ["-b", "64"] + ONE + [hosts]
+    args = WARN + ["-b", "64"] + ONE + [hosts]
     wdir = os.path.join(tmp, "w")
     one = os.path.join(tmp, "one")
 

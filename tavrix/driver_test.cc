@@ -39,7 +39,7 @@ TEST_F(Program, ExitPathsAreObservableWithoutEndingTheTest) {
       {{"tavrix", "-x"}, TX_EXIT_USAGE, "tavrix error: tavrix: unknown option \"-x\"\n"},
       {{"tavrix", "-b", "7"}, TX_EXIT_USAGE,
        "tavrix error: Option -b: reverse mask must be on nibble boundary\n"},
-      {{"tavrix", "-t", "5x"}, TX_EXIT_FATAL, "tavrix: illegal ttl scaling x\n"},
+      {{"tavrix", "-t", "5x"}, TX_EXIT_USAGE, "tavrix error: -t \"5x\": illegal ttl"},
       {{"tavrix", "-R"}, TX_EXIT_OK, ""},
   };
   for (const auto& r : rows) {

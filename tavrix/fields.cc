@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "charclass.h"
 #include "diag.h"
@@ -27,37 +28,59 @@ int wordcmp(const char* name, const char* str, const char* separators) {
 }
 
 int ttlfromstr(const char* str, uint64_t* pttl) {
+  TX_ASSERT(str != NULL);
   TX_ASSERT(pttl != NULL);
   *pttl = 0;
-  if (str == nullptr) return 0;
+  static const struct {
+    char letter;
+    uint64_t factor;
+  } units[] = {{'w', 604800}, {'d', 86400}, {'h', 3600}, {'m', 60}, {'s', 1}};
   const char* p = str;
-  if (*p == '<') p++;
-  uint64_t value = 0;
-  bool overflow = false;
-  while (is_digit((unsigned char)*p)) {
-    uint64_t digit = (uint64_t)(*p - '0');
-    if (value > (UINT64_MAX - digit) / 10) overflow = true;
-    value = value * 10 + digit;
+  size_t next = 0;  // the first unit still allowed
+  uint64_t total = 0;
+  bool range = false;
+  do {
+    if (!is_digit((unsigned char)*p)) return TTL_BAD;
+    uint64_t value = 0;
+    for (; is_digit((unsigned char)*p); p++) {
+      value = value * 10 + uint64_t(*p - '0');
+      if (value > MAXTTL) {
+        range = true;
+        value = MAXTTL + 1;
+      }
+    }
+    size_t u = next;
+    while (u < std::size(units) && units[u].letter != *p) u++;
+    if (u == std::size(units)) {
+      // A number alone is seconds; after a unit every number needs one.
+      if (next == 0 && !is_alpha((unsigned char)*p)) {
+        total = value;
+        break;
+      }
+      return TTL_BAD;
+    }
     p++;
+    next = u + 1;
+    total += value * units[u].factor;
+    if (total > MAXTTL) {
+      range = true;
+      total = MAXTTL + 1;
+    }
+  } while (is_digit((unsigned char)*p));
+  if (range) return TTL_RANGE;
+  if (total == 0) return TTL_ZERO;
+  *pttl = total;
+  return int(p - str);
+}
+
+const char* ttl_faulttext(int code) {
+  static_assert(MAXTTL == 2147483647, "the text below names MAXTTL");
+  switch (code) {
+    case TTL_ZERO: return "a ttl of 0 is refused (0 stands for no ttl)";
+    case TTL_RANGE: return "ttl out of range (at most 2147483647 seconds)";
+    default: return "illegal ttl (a number of seconds, or numbers with the units w d h m s, "
+                    "each once, largest first: 1h30m)";
   }
-  uint64_t factor;
-  switch (*p) {
-    case 's': factor = 1; break;
-    case 'm': factor = 60; break;
-    case 'h': factor = 3600; break;
-    case 'd': factor = 86400; break;
-    case 'w': factor = 604800; break;
-    default: errexit("illegal ttl scaling %c\n", *p);
-  }
-  p++;
-  if (*p == '>') p++;
-  int count = (int)(p - str);
-  // A TTL that wraps, or that servers would read as 0, is refused.
-  if (overflow || value > MAXTTL / factor)
-    errexit("ttl \"%.*s\" out of range (at most %llu seconds)\n", count, str,
-            (unsigned long long)MAXTTL);
-  *pttl = value * factor;
-  return count;
 }
 
 char* ttltostr(char* buf, size_t size, uint64_t ttl) {

@@ -12,11 +12,21 @@ int isdelim(int c, int delim);
 // 0 when str begins with the word name followed by its end or one of
 // separators; otherwise the length of the word str begins with.
 int wordcmp(const char* name, const char* str, const char* separators);
-// Reads a TTL ("<" optional, digits, one of s m h d w, ">" optional) into
-// *pttl in seconds; returns the characters read, 0 for a null str. An
-// unknown unit or a TTL above MAXTTL ends the run. Must not be given a
-// null pttl.
+// What ttlfromstr returns for a TTL it refuses.
+enum : int {
+  TTL_BAD = 0,     // no TTL, or a unit out of order or twice
+  TTL_ZERO = -1,   // 0: records hold 0 for "no TTL"
+  TTL_RANGE = -2,  // above MAXTTL
+};
+// Reads a TTL as BIND writes it, a number of seconds or numbers each with
+// one of the units w d h m s, each unit once and the largest first (1h30m),
+// into *pttl in seconds; returns the characters read (the caller checks
+// what follows), or TTL_BAD, TTL_ZERO or TTL_RANGE with *pttl 0. Must not
+// be given a null str or pttl.
 int ttlfromstr(const char* str, uint64_t* pttl);
+// What is wrong with a TTL that ttlfromstr refused with code ("illegal
+// ttl").
+const char* ttl_faulttext(int code);
 // Writes ttl as "<N>" with the largest of the units w d h m that divides
 // it (none: seconds) into buf, cut at size; returns buf.
 char* ttltostr(char* buf, size_t size, uint64_t ttl);

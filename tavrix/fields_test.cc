@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "diag.h"
-#include "exitseam.h"
-#include "settings.h"
-
 namespace {
 
 TEST(Skipdelim, SkipsWhiteSpaceAndTheDelimiterAsOneRun) {
@@ -49,15 +45,27 @@ TEST(Wordcmp, ZeroForTheWholeWordElseTheWordLength) {
   }
 }
 
-TEST(Ttlfromstr, ReadsNumberUnitAndBrackets) {
+TEST(Ttlfromstr, ReadsTheFormsBindWrites) {
   struct row {
     const char* text;
     uint64_t ttl;
-    int count;
+    int count;  // the caller checks what follows
   } rows[] = {
-      {"<2h>", 7200, 4},  {"2h", 7200, 2},      {"<1w", 604800, 3},  {"<d>", 0, 3},
-      {"30s x", 30, 3},   {"<5m>rest", 300, 4}, {"1d>", 86400, 3},
-      {"<2147483647s>", 2147483647, 13},        {"<3550w>", 3550 * 604800ULL, 7},
+      {"2h", 7200, 2},
+      {"3600", 3600, 4},
+      {"1h30m", 5400, 5},
+      {"1w2d", 777600, 4},
+      {"1w1d1h1m1s", 694861, 10},
+      {"1d12h>", 129600, 5},
+      {"30s x", 30, 3},
+      {"5m>rest", 300, 2},
+      {"90 x", 90, 2},
+      {"3600>", 3600, 4},
+      {"007m", 420, 4},
+      {"2147483647s", 2147483647, 11},
+      {"2147483647", 2147483647, 10},
+      {"3550w", 3550 * 604800ULL, 5},
+      {"1h 30m", 3600, 2},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.text);
@@ -65,37 +73,32 @@ TEST(Ttlfromstr, ReadsNumberUnitAndBrackets) {
     EXPECT_EQ(ttlfromstr(r.text, &ttl), r.count);
     EXPECT_EQ(ttl, r.ttl);
   }
-  uint64_t ttl = 99;
-  EXPECT_EQ(ttlfromstr(nullptr, &ttl), 0);
-  EXPECT_EQ(ttl, 0u);
 }
 
-TEST(Ttlfromstr, RefusesMissingUnitsAndTtlsOutOfRange) {
-  progname = "tavrix";
+TEST(Ttlfromstr, RefusesUnitsOutOfOrderZeroAndTtlsOutOfRange) {
   struct row {
     const char* text;
-    std::string message;
+    int code;
   } rows[] = {
-      {"3600", std::string("tavrix: illegal ttl scaling \0\n", 30)},
-      {"<3600>", "tavrix: illegal ttl scaling >\n"},
-      {"<2H>", "tavrix: illegal ttl scaling H\n"},
-      {"< 2h>", "tavrix: illegal ttl scaling  \n"},
-      {"<2147483648s>",
-       "tavrix: ttl \"<2147483648s>\" out of range (at most 2147483647 seconds)\n"},
-      {"3551w", "tavrix: ttl \"3551w\" out of range (at most 2147483647 seconds)\n"},
-      {"<99999999999999999999999d>",
-       "tavrix: ttl \"<99999999999999999999999d>\" out of range (at most 2147483647 "
-       "seconds)\n"},
+      {"", TTL_BAD},          {"h", TTL_BAD},       {"<1h>", TTL_BAD},   {" 1h", TTL_BAD},
+      {"1h30", TTL_BAD},      {"30m1h", TTL_BAD},   {"1h1h", TTL_BAD},   {"1H", TTL_BAD},
+      {"1x", TTL_BAD},        {"1s1s", TTL_BAD},    {"1d1w", TTL_BAD},   {"\xe9", TTL_BAD},
+      {"0", TTL_ZERO},        {"0s", TTL_ZERO},     {"0h0m", TTL_ZERO},  {"00w", TTL_ZERO},
+      {"2147483648", TTL_RANGE},                    {"2147483648s", TTL_RANGE},
+      {"3551w", TTL_RANGE},   {"1w2147483647s", TTL_RANGE},
+      {"99999999999999999999999d", TTL_RANGE},      {"99999999999999999999999", TTL_RANGE},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.text);
-    uint64_t ttl = 0;
-    testing::internal::CaptureStderr();
-    int status = exit_status_of([&] { ttlfromstr(r.text, &ttl); });
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), r.message);
-    EXPECT_EQ(status, TX_EXIT_FATAL);
+    uint64_t ttl = 99;
+    EXPECT_EQ(ttlfromstr(r.text, &ttl), r.code);
+    EXPECT_EQ(ttl, 0u);
   }
-  progname = nullptr;
+  EXPECT_STREQ(ttl_faulttext(TTL_ZERO), "a ttl of 0 is refused (0 stands for no ttl)");
+  EXPECT_STREQ(ttl_faulttext(TTL_RANGE), "ttl out of range (at most 2147483647 seconds)");
+  EXPECT_STREQ(ttl_faulttext(TTL_BAD),
+               "illegal ttl (a number of seconds, or numbers with the units w d h m s, each "
+               "once, largest first: 1h30m)");
 }
 
 TEST(Ttltostr, UsesTheLargestWholeUnit) {

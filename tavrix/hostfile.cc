@@ -165,7 +165,8 @@ void note_domain(const char* domain) {
 // joins the host name to the domain of its entry, and reverse and update
 // records name the host (PTR target, update owner), where no name would
 // read ".<domain>". Forward lines do without one: their blank owner
-// continues the previous one. Warns of a name that BIND refuses.
+// continues the previous one. A name that BIND refuses goes as
+// --check-names says.
 void check_name(const hostline_t* hl, const char* file, int line) {
   const char* name = hl->host.name;
   size_t namelen = hl->host.namelen;
@@ -216,28 +217,62 @@ void check_name(const hostline_t* hl, const char* file, int line) {
            "characters\n", name, longest, NAME_MAXTEXT);
     errexit("error parsing hostline in %s line %d\n", file, line);
   }
-  name_warnhost(file, line, name, check);
+  if (name_checkhost(file, line, name, check))
+    errexit("error parsing hostline in %s line %d\n", file, line);
 }
 
-// Warns of every name of the host's scope list that no scope read so far
-// has.
-void check_scopelist(const char* list, const char* file, int line) {
-  for (const char* p = list; *p != '\0';) {
-    size_t len = strcspn(p, ",");
-    char word[sizeof(scope_t::name) + 1];
-    if (len > 0 && *p != '*') {
-      bool known = false;
-      if (len < sizeof word) {
-        memcpy(word, p, len);
-        word[len] = '\0';
-        known = scopelookup(word) != nullptr;
-      }
-      if (!known)
-        errmsg("%s line %d: no %%%%SCOPE line read so far defines the scope \"%.*s\" of the "
-               "scope list\n", file, line, int(len), p);
+// Refuses continuation text that would not stay the host's records: each
+// line must go on from the host's owner (a blank or a tab first, so that
+// no owner name and no $ directive reaches column 0), and hold no comment
+// character of the host file outside double quotes, which zone files do
+// not take. An empty line adds nothing and is let be.
+void check_extra(const char* extra, const char* file, int hostline) {
+  int line = hostline + 1;
+  for (const char* p = extra; *p != '\0'; line++) {
+    if (*p != '\n' && *p != ' ' && *p != '\t') {
+      errmsg("parsehostfile(): continuation line %d in %s does not begin with a blank or a "
+             "tab after \"^\"\n", line, file);
+      errexit("error parsing hostline in %s line %d\n", file, hostline);
     }
-    p += len;
-    if (*p == ',') p++;
+    bool quoted = false;
+    for (; *p != '\0' && *p != '\n'; p++) {
+      if (*p == '\\' && p[1] != '\0' && p[1] != '\n') {
+        p++;  // an escaped character, such as the \# of RFC 3597
+      } else if (*p == '"') {
+        quoted = !quoted;
+      } else if (*p == settings.comment && !quoted) {
+        errmsg("parsehostfile(): continuation line %d in %s holds the comment character '%c' "
+               "outside double quotes\n", line, file, settings.comment);
+        errexit("error parsing hostline in %s line %d\n", file, hostline);
+      }
+    }
+    if (*p == '\n') p++;
+  }
+}
+
+// Whether some prefix of the list is longer than 48 bits, so that it
+// covers bits of subnet IDs.
+bool narrow_prefix = false;
+
+// Refuses a subnet ID with bits set that a prefix the host is in covers: a
+// /56 keeps the 8 low bits of a subnet ID, and the others would be lost,
+// giving two hosts one address.
+void check_subnetid(const hostline_t* hl, const char* file, int line) {
+  unsigned sid = hl->subnetid.group[3];
+  if (sid == 0) return;
+  for (prfx_t* e = prfxfirst(); e != nullptr; e = prfxnext()) {
+    // Delete entries make addresses in update mode only.
+    if (e->prefix == nullptr || (e->action != 0 && !settings.ddns)) continue;
+    int len = int(ip6getebit(e->prefix));
+    if (len <= 48) continue;
+    int keep = len >= 64 ? 0 : 64 - len;
+    if ((sid >> keep) == 0) continue;
+    if (e->scope != nullptr && !selects(e->scope->name, hl->scopelist)) continue;
+    char prefix[64];
+    ip6tosqueezedstr(prefix, sizeof prefix, e->prefix, 1);
+    errmsg("parsehostfile(): host \"%s\": subnet ID :%x: has bits that the prefix %s covers "
+           "(a /%d keeps %d bits of the subnet ID)\n", hl->host.name, sid, prefix, len, keep);
+    errexit("error parsing hostline in %s line %d\n", file, line);
   }
 }
 
@@ -315,11 +350,70 @@ extraresult_t linereader_extra(linereader_t* r, char* extra, int* lineno) {
   return collect_extra(bufferchars_t{r}, extra, lineno);
 }
 
-int parsehostline(hostline_t* hl, const char* line, int delim) {
+// The scope list at p, just past its "[": names of scopes read so far, or
+// "*", separated by "," or white space, up to the "]" on the same line;
+// stored joined by ",". Returns the position past the "]", or null after
+// a warning.
+static const char* read_scopelist(char* list, const char* p) {
+  const char* open = p - 1;
+  size_t len = 0;
+  for (;;) {
+    while (*p == ',' || is_space((unsigned char)*p)) p++;
+    if (*p == ']') break;
+    if (*p == '\0') {
+      errmsg("parsehostline(): scope list without \"]\" near \"%.10s ...\"\n", open);
+      return nullptr;
+    }
+    const char* word = p;
+    if (*p == '*') {
+      p++;
+    } else if (is_alpha((unsigned char)*p) || *p == '_') {
+      while (is_namechar((unsigned char)*p)) p++;
+    }
+    if (p == word || !(*p == ',' || *p == ']' || *p == '\0' || is_space((unsigned char)*p))) {
+      errmsg("parsehostline(): illegal scope name found near \"%.10s ...\"\n", word);
+      return nullptr;
+    }
+    size_t wordlen = size_t(p - word);
+    if (*word != '*') {
+      char name[sizeof(scope_t::name)];
+      bool known = wordlen < sizeof name;
+      if (known) {
+        memcpy(name, word, wordlen);
+        name[wordlen] = '\0';
+        known = scopelookup(name) != nullptr;
+      }
+      if (!known) {
+        errmsg("parsehostline(): no %%%%SCOPE line read so far defines the scope \"%.*s\"\n",
+               int(wordlen), word);
+        return nullptr;
+      }
+    }
+    if (len + (len > 0) + wordlen > MAXSCOPELIST) {
+      errmsg("parsehostline(): scope list longer than %d characters\n", MAXSCOPELIST);
+      return nullptr;
+    }
+    if (len > 0) list[len++] = ',';
+    memcpy(list + len, word, wordlen);
+    len += wordlen;
+  }
+  list[len] = '\0';
+  return p + 1;
+}
+
+int parsehostline(hostline_t* hl, const char* line, int delim, int comment) {
   const char* p = skipdelim(line, delim);
   p += hostfromstr(&hl->host, p);
   p = skipdelim(p, delim);
-  if (*p == '<') p += ttlfromstr(p, &hl->host.ttl);
+  if (*p == '<') {
+    int n = ttlfromstr(p + 1, &hl->host.ttl);
+    if (n <= 0 || p[1 + n] != '>') {
+      hl->host.ttl = 0;
+      errmsg("parsehostline(): %s near \"%.10s ...\"\n", ttl_faulttext(n > 0 ? TTL_BAD : n), p);
+      return 0;
+    }
+    p += 1 + n + 1;
+  }
   p = skipdelim(p, delim);
   int n = hostidfromstr(&hl->hostid, p);
   if (!ip6isset(&hl->hostid)) {
@@ -328,21 +422,38 @@ int parsehostline(hostline_t* hl, const char* line, int delim) {
   }
   p = skipdelim(p + n, delim);
   n = subnetfromstr(&hl->subnetid, p);
-  // The field ends at a delimiter, the scope list or the end of the line:
-  // "lan!x" is no name of a subnet.
+  // The field ends at a delimiter, the scope list, a comment or the end of
+  // the line: "lan!x" is no name of a subnet.
+  char end = p[n];
+  if (ip6isset(&hl->subnetid) && end == '\0') {
+    // Most host lines end here: in every scope.
+    hl->scopelist[0] = '*';
+    hl->scopelist[1] = '\0';
+    return 1;
+  }
   if (!ip6isset(&hl->subnetid) ||
-      !(p[n] == '\0' || p[n] == '[' || isdelim((unsigned char)p[n], delim))) {
+      !(end == '[' || (comment != 0 && end == comment) || isdelim((unsigned char)end, delim))) {
     errmsg("parsehostline(): no subnetid found near \"%.10s ...\"\n", p);
     return 0;
   }
   p = skipdelim(p + n, delim);
-  if (*p == '[') {
-    size_t len = 0;
-    for (p++; *p != '\0' && *p != ']' && len < MAXSCOPELIST; p++)
-      if (!is_space((unsigned char)*p)) hl->scopelist[len++] = *p;
-    hl->scopelist[len] = '\0';
+  bool haslist = *p == '[';
+  if (haslist) {
+    p = read_scopelist(hl->scopelist, p + 1);
+    if (p == nullptr) return 0;
+    p = skipdelim(p, delim);
   } else {
     strcpy(hl->scopelist, "*");
+  }
+  // Whatever else follows would be read as nothing: a scope list without
+  // brackets would put the host in every scope.
+  if (*p != '\0' && !(comment != 0 && *p == comment)) {
+    errmsg(haslist ? "parsehostline(): only a comment may follow the scope list, found near "
+                     "\"%.10s ...\"\n"
+                   : "parsehostline(): only a scope list or a comment may follow the subnet "
+                     "ID, found near \"%.10s ...\"\n",
+           p);
+    return 0;
   }
   return 1;
 }
@@ -374,6 +485,9 @@ int parsehoststream(FILE* fp, const char* name, generator_t gen) {
   longest_domain = 0;
   note_domain(settings.origin);
   for (int i = 0; i < scopecount(); i++) note_domain(scopeget(i)->domain);
+  narrow_prefix = false;
+  for (prfx_t* e = prfxfirst(); e != nullptr; e = prfxnext())
+    if (e->prefix != nullptr && ip6getebit(e->prefix) > 48) narrow_prefix = true;
   section_t section = section_t::host;
   int lineno = 0;
   linereader_t reader;
@@ -417,16 +531,17 @@ int parsehoststream(FILE* fp, const char* name, generator_t gen) {
         if (parsescopeline(line, settings.delim) <= 0)
           errexit("error parsing scopeline in %s line %d\n", name, lineno);
         const char* domain = scopeget(scopecount() - 1)->domain;
-        if (domain != nullptr) name_warnhost(name, lineno, domain, name_check(domain, true));
+        if (domain != nullptr && name_checkhost(name, lineno, domain, name_check(domain, true)))
+          errexit("error parsing scopeline in %s line %d\n", name, lineno);
         note_domain(domain);
         break;
       }
       case section_t::subnet:
-        if (parsesubnetline(line, settings.delim) <= 0)
+        if (parsesubnetline(line, settings.delim, name, lineno) <= 0)
           errexit("error parsing subnetline in %s line %d\n", name, lineno);
         break;
       case section_t::host: {
-        if (!parsehostline(&hl, line, settings.delim))
+        if (!parsehostline(&hl, line, settings.delim, settings.comment))
           errexit("error parsing hostline in %s line %d\n", name, lineno);
         if (settings.verbose >= 2) echo_host(&hl);
         int hostline = lineno;
@@ -438,9 +553,9 @@ int parsehoststream(FILE* fp, const char* name, generator_t gen) {
                  name);
         if (extra != extraresult_t::ok)
           errexit("error parsing hostline in %s line %d\n", name, hostline);
+        if (hl.extra[0] != '\0') check_extra(hl.extra, name, hostline);
         check_name(&hl, name, hostline);
-        if (hl.scopelist[0] != '*' || hl.scopelist[1] != '\0')
-          check_scopelist(hl.scopelist, name, hostline);
+        if (narrow_prefix) check_subnetid(&hl, name, hostline);
         walk_prefixes(&hl, &hl.subnetid, gen);
         break;
       }

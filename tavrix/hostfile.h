@@ -56,10 +56,12 @@ FILE* hostfile_open(const char* fname);
 // stands, as parsehostfile does; returns 1. Leaves fp open. Must not be
 // given a null fp or name.
 int parsehoststream(FILE* fp, const char* name, generator_t gen);
-// Reads a host line (name, optional TTL, host ID, subnet ID, optional
-// scope list; no scope list is "*") into hl; returns 1, or 0 after a
-// warning when the host ID or subnet ID is missing.
-int parsehostline(hostline_t* hl, const char* line, int delim);
+// Reads a host line (name, optional <TTL>, host ID, subnet ID, optional
+// scope list of scopes the table holds, stored joined by ","; no scope
+// list is "*"; then nothing but a comment, begun by comment, 0: none) into
+// hl; returns 1, or 0 after a warning for any field that is missing or
+// bad, or for text after the fields.
+int parsehostline(hostline_t* hl, const char* line, int delim, int comment);
 
 // The lines of one input, read through a buffer of the reader's own: a
 // character at a time through the stream, the reading of a line was most

@@ -18,35 +18,44 @@
 
 namespace {
 
+// The scopes the host lines of the tests below may name.
+void put_scopes() {
+  ip6_t prefix;
+  ip6fromstr(&prefix, "2001:db8::/48");
+  for (const char* name : {"x", "y", "z", "open"}) scopeput(name, name, name, &prefix);
+}
+
 TEST(Parsehostline, ReadsTheFieldsInOrder) {
   tavrix_reset();
+  put_scopes();
   struct row {
     const char* line;
     int delim;
+    int comment;
     const char* name;
     uint64_t ttl;
     const char* hostid;
     const char* subnetid;
     const char* scopes;
   } rows[] = {
-      {"www 00:11:22:33:44:55 :1:", 0, "www", 0, "::0211:22ff:fe33:4455", ":0001:", "*"},
-      {"  a <1h> ::1 :2: [ x , y ]", 0, "a", 3600, "::0000:0000:0000:0001", ":0002:", "x,y"},
-      {"a;;<2m>;::1;:3:;[z]", ';', "a", 120, "::0000:0000:0000:0001", ":0003:", "z"},
-      {"b ::2 :4: []", 0, "b", 0, "::0000:0000:0000:0002", ":0004:", ""},
-      {"c ::3 :5: [open", 0, "c", 0, "::0000:0000:0000:0003", ":0005:", "open"},
-      {"d ::4 :6: trailing [x]", 0, "d", 0, "::0000:0000:0000:0004", ":0006:", "*"},
-      {"1st ::5 :7:", 0, "", 0, "", "", ""},
+      {"www 00:11:22:33:44:55 :1:", 0, '#', "www", 0, "::0211:22ff:fe33:4455", ":0001:", "*"},
+      {"  a <1h> ::1 :2: [ x , y ]", 0, '#', "a", 3600, "::0000:0000:0000:0001", ":0002:", "x,y"},
+      {"a;;<2m>;::1;:3:;[z]", ';', '#', "a", 120, "::0000:0000:0000:0001", ":0003:", "z"},
+      {"b ::2 :4: []", 0, '#', "b", 0, "::0000:0000:0000:0002", ":0004:", ""},
+      {"a <1h30m> ::1 :2: [x y\tz,*]", 0, '#', "a", 5400, "::0000:0000:0000:0001", ":0002:",
+       "x,y,z,*"},
+      {"a <3600> ::1 :2: [,,x,,]", 0, '#', "a", 3600, "::0000:0000:0000:0001", ":0002:", "x"},
+      {"c ::3 :5: # comment", 0, '#', "c", 0, "::0000:0000:0000:0003", ":0005:", "*"},
+      {"c ::3 :5:# comment", 0, '#', "c", 0, "::0000:0000:0000:0003", ":0005:", "*"},
+      {"c ::3 :5: [open]% comment", 0, '%', "c", 0, "::0000:0000:0000:0003", ":0005:", "open"},
+      {"c ::3 :5: [open];", ';', '#', "c", 0, "::0000:0000:0000:0003", ":0005:", "open"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.line);
     hostline_t hl;
     testing::internal::CaptureStderr();
-    int ok = parsehostline(&hl, r.line, r.delim);
-    testing::internal::GetCapturedStderr();
-    if (*r.hostid == '\0') {
-      EXPECT_EQ(ok, 0);
-      continue;
-    }
+    int ok = parsehostline(&hl, r.line, r.delim, r.comment);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     ASSERT_EQ(ok, 1);
     char buf[64];
     EXPECT_STREQ(hl.host.name, r.name);
@@ -55,21 +64,85 @@ TEST(Parsehostline, ReadsTheFieldsInOrder) {
     EXPECT_STREQ(ip6tostr(buf, sizeof buf, &hl.subnetid), r.subnetid);
     EXPECT_STREQ(hl.scopelist, r.scopes);
   }
+  tavrix_reset();
 }
 
-TEST(Parsehostline, KeepsOnly128CharactersOfTheScopeList) {
+TEST(Parsehostline, RefusesWhatCouldBeReadTwoWays) {
   tavrix_reset();
-  std::string line = "a ::1 :1: [" + std::string(200, 'x') + "]";
+  put_scopes();
+  const std::string only_list =
+      "parsehostline(): only a scope list or a comment may follow the subnet ID, found near ";
+  const std::string only_comment =
+      "parsehostline(): only a comment may follow the scope list, found near ";
+  const std::string illegal_ttl =
+      "parsehostline(): illegal ttl (a number of seconds, or numbers with the units w d h m s, "
+      "each once, largest first: 1h30m) near ";
+  struct row {
+    const char* line;
+    int comment;
+    std::string warning;
+  } rows[] = {
+      {"d ::4 :6: x", '#', only_list + "\"x ...\"\n"},
+      {"d ::4 :6: (x)", '#', only_list + "\"(x) ...\"\n"},
+      {"d ::4 :6: x,y", '#', only_list + "\"x,y ...\"\n"},
+      {"d ::4 :6: <1h>", '#', only_list + "\"<1h> ...\"\n"},
+      {"d ::4 :6: % c", '#', only_list + "\"% c ...\"\n"},
+      {"d ::4 :6: # c", 0, only_list + "\"# c ...\"\n"},
+      {"d ::4 :6: [x] [y]", '#', only_comment + "\"[y] ...\"\n"},
+      {"d ::4 :6: [x] junk", '#', only_comment + "\"junk ...\"\n"},
+      {"d ::4 :6: [x]]", '#', only_comment + "\"] ...\"\n"},
+      {"c ::3 :5: [open", '#', "parsehostline(): scope list without \"]\" near \"[open ...\"\n"},
+      {"c ::3 :5: [x,", '#', "parsehostline(): scope list without \"]\" near \"[x, ...\"\n"},
+      {"c ::3 :5: [x;y]", '#', "parsehostline(): illegal scope name found near \"x;y] ...\"\n"},
+      {"c ::3 :5: [*x]", '#', "parsehostline(): illegal scope name found near \"*x] ...\"\n"},
+      {"c ::3 :5: [1x]", '#', "parsehostline(): illegal scope name found near \"1x] ...\"\n"},
+      {"c ::3 :5: [x,w]", '#',
+       "parsehostline(): no %%SCOPE line read so far defines the scope \"w\"\n"},
+      {"c ::3 :5: [X]", '#',
+       "parsehostline(): no %%SCOPE line read so far defines the scope \"X\"\n"},
+      {"c ::3 :5: [openopenopenopen]", '#',
+       "parsehostline(): no %%SCOPE line read so far defines the scope \"openopenopenopen\"\n"},
+      {"a <1h30> ::1 :1:", '#', illegal_ttl + "\"<1h30> ::1 ...\"\n"},
+      {"a <30m1h> ::1 :1:", '#', illegal_ttl + "\"<30m1h> :: ...\"\n"},
+      {"a <1h ::1 :1:", '#', illegal_ttl + "\"<1h ::1 :1 ...\"\n"},
+      {"a <h> ::1 :1:", '#', illegal_ttl + "\"<h> ::1 :1 ...\"\n"},
+      {"a <0s> ::1 :1:", '#',
+       "parsehostline(): a ttl of 0 is refused (0 stands for no ttl) near \"<0s> ::1 : ...\"\n"},
+      {"a <2147483648> ::1 :1:", '#',
+       "parsehostline(): ttl out of range (at most 2147483647 seconds) near \"<214748364 ...\"\n"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.line);
+    hostline_t hl;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(parsehostline(&hl, r.line, 0, r.comment), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), r.warning);
+  }
+  tavrix_reset();
+}
+
+TEST(Parsehostline, TakesAScopeListOf128CharactersAndNoMore) {
+  tavrix_reset();
+  put_scopes();
+  std::string ones;
+  for (int i = 0; i < 62; i++) ones += "x ";
   hostline_t hl;
-  ASSERT_EQ(parsehostline(&hl, line.c_str(), 0), 1);
-  EXPECT_EQ(std::string(hl.scopelist), std::string(128, 'x'));
+  std::string line = "a ::1 :1: [" + ones + "open]";  // x,x,...,open: 128
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(parsehostline(&hl, line.c_str(), 0, '#'), 1);
+  EXPECT_EQ(std::string(hl.scopelist).size(), 128u);
+  line = "a ::1 :1: [" + ones.substr(4) + "open open]";  // 129
+  EXPECT_EQ(parsehostline(&hl, line.c_str(), 0, '#'), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "parsehostline(): scope list longer than 128 characters\n");
+  tavrix_reset();
 }
 
 TEST(Parsehostline, QuotesNeverFromBeforeTheLine) {
   tavrix_reset();
   hostline_t hl;
   testing::internal::CaptureStderr();
-  EXPECT_EQ(parsehostline(&hl, "::1::2 :1:", 0), 0);
+  EXPECT_EQ(parsehostline(&hl, "::1::2 :1:", 0, '#'), 0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "hostidfromstr(): No hostid found near \"::1::2 :1: ...\"\n"
             "parsehostline(): no hostid found near \"::1::2 :1: ...\"\n");
@@ -261,7 +334,7 @@ TEST_F(Walk, AScopeListSelectsByWholeNames) {
        "%%HOST\n"
        "a ::1 :1: [int]\n"
        "b ::1 :1: [internal]\n"
-       "c ::1 :1: [nope,*]\n"
+       "c ::1 :1: [internal,*]\n"
        "d ::1 :1: []\n");
   std::vector<call> want = {
       {'f', "int", ""}, {'f', "internal", ""}, {'f', "int", ""}, {'f', "internal", ""},

@@ -7,6 +7,7 @@
 
 #include "charclass.h"
 #include "diag.h"
+#include "settings.h"
 #include "textput.h"
 
 namespace {
@@ -106,18 +107,21 @@ char* name_put(char* p, const char* host, size_t hostlen, const char* domain, si
   return p + domainlen;
 }
 
-void name_warnhost(const char* file, int line, const char* name, const namecheck_t& check) {
+bool name_checkhost(const char* file, int line, const char* name, const namecheck_t& check) {
   TX_ASSERT(name != NULL);
-  if (check.hostname) return;
+  if (check.hostname || settings.checknames == CHECKNAMES_IGNORE) return false;
+  bool fail = settings.checknames == CHECKNAMES_FAIL;
   // Written by hand in one piece: a host file may hold thousands of these
   // names, and printf on the unbuffered standard error costs more than the
   // rest of their host lines.
   static const char why[] =
       "\" is no host name (\"_\", or \"-\" at the start or end of a label): BIND's check-names "
-      "refuses it\n";
+      "refuses it";
+  static const char warned[] = "\n";
+  static const char refused[] = " (--check-names=warn lets it pass)\n";
   size_t filelen = file != nullptr ? strlen(file) : 0;
   size_t namelen = strlen(name);
-  linebuf_t msg(filelen + 6 + 20 + 10 + namelen + sizeof why);
+  linebuf_t msg(filelen + 6 + 20 + 10 + namelen + sizeof why + sizeof refused);
   char* p = msg.get();
   if (file != nullptr) {
     p = put_text(p, file, filelen);
@@ -129,5 +133,7 @@ void name_warnhost(const char* file, int line, const char* name, const namecheck
   }
   p = put_text(p, name, namelen);
   p = put_text(p, why, sizeof why - 1);
+  p = fail ? put_text(p, refused, sizeof refused - 1) : put_text(p, warned, sizeof warned - 1);
   msg.write(p, stderr);
+  return fail;
 }

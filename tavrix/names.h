@@ -46,7 +46,9 @@ bool name_fits(size_t hostlen, size_t domainlen);
 // Writes host "." domain at p, without terminator; returns its end. The
 // caller makes room for hostlen + 1 + domainlen characters.
 char* name_put(char* p, const char* host, size_t hostlen, const char* domain, size_t domainlen);
-// Warns on standard error, naming file and line (file null: the -o
-// origin), when name is no host name, which BIND's check-names refuses.
-// Must not be given a null name.
-void name_warnhost(const char* file, int line, const char* name, const namecheck_t& check);
+// When name is no host name, which BIND's check-names refuses, says so on
+// standard error naming file and line (file null: the -o origin) unless
+// settings.checknames is CHECKNAMES_IGNORE; returns true when the name is
+// refused (CHECKNAMES_FAIL), false when it passes. Must not be given a
+// null name.
+bool name_checkhost(const char* file, int line, const char* name, const namecheck_t& check);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "settings.h"
+
 namespace {
 
 // A name of n characters in labels of 60.
@@ -93,28 +95,39 @@ TEST(Names, FitsAndPut) {
   }
 }
 
-TEST(Names, WarnsOfNamesThatAreNoHostNames) {
+TEST(Names, CheckNamesFailsWarnsOrIgnoresNamesThatAreNoHostNames) {
   struct Row {
+    int mode;
     const char* file;
     const char* name;
+    bool refused;
     std::string warning;
   };
   const std::string why =
       "is no host name (\"_\", or \"-\" at the start or end of a label): BIND's check-names "
-      "refuses it\n";
+      "refuses it";
+  const std::string pass = " (--check-names=warn lets it pass)";
   const Row rows[] = {
-      {"hosts", "www", ""},
-      {"hosts", "_srv", "hosts line 7: \"_srv\" " + why},
-      {"hosts", "a-.b", "hosts line 7: \"a-.b\" " + why},
-      {nullptr, "ex_ample.com", "origin \"ex_ample.com\" " + why},
-      {nullptr, "example.com", ""},
+      {CHECKNAMES_FAIL, "hosts", "www", false, ""},
+      {CHECKNAMES_FAIL, "hosts", "_srv", true, "hosts line 7: \"_srv\" " + why + pass + "\n"},
+      {CHECKNAMES_FAIL, nullptr, "ex_ample.com", true,
+       "origin \"ex_ample.com\" " + why + pass + "\n"},
+      {CHECKNAMES_WARN, "hosts", "www", false, ""},
+      {CHECKNAMES_WARN, "hosts", "_srv", false, "hosts line 7: \"_srv\" " + why + "\n"},
+      {CHECKNAMES_WARN, "hosts", "a-.b", false, "hosts line 7: \"a-.b\" " + why + "\n"},
+      {CHECKNAMES_WARN, nullptr, "ex_ample.com", false, "origin \"ex_ample.com\" " + why + "\n"},
+      {CHECKNAMES_WARN, nullptr, "example.com", false, ""},
+      {CHECKNAMES_IGNORE, "hosts", "_srv", false, ""},
+      {CHECKNAMES_IGNORE, nullptr, "ex_ample.com", false, ""},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(r.name);
+    SCOPED_TRACE(std::to_string(r.mode) + " " + r.name);
+    settings.checknames = r.mode;
     testing::internal::CaptureStderr();
-    name_warnhost(r.file, 7, r.name, name_check(r.name, r.file == nullptr));
+    EXPECT_EQ(name_checkhost(r.file, 7, r.name, name_check(r.name, r.file == nullptr)), r.refused);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), r.warning);
   }
+  settings_reset();
 }
 
 }  // namespace

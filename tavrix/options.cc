@@ -52,6 +52,7 @@ void usage(const char* msg) {
         "\t-S, --full-squeeze\t compress ipv6 address slightly more (like 2001:db8::1/128)\n"
         "\t-t, --ttl <ttlspec>\t specify ttl of RR (default is none or the host specific one)\n"
         "\t\t\t\t known ttl units are s(ecs), m(ins), h(ours), d(ays) or w(eeks) \n"
+        "\t\t\t\t (a number alone is seconds; 1h30m: each unit once, largest first)\n"
         "\t-d, --ddns-update\t print dynamic update messages to stdout (this implies -f) \n"
         "\t-l, --lookup=label\t The update add/del is done only for the host matching "
         "\"label\" \n"
@@ -63,6 +64,9 @@ void usage(const char* msg) {
         "\t\t\t\t The default is to generate forward and reverse zone entries\n"
         "\t\t\t\t (The use of the -w switch is highly recommended then)\n"
         "\t-b, --bits[=mask]\t split zone files on <mask> boundary (default is prefix size)\n"
+        "\t-c, --check-names=fail|warn|ignore\n"
+        "\t\t\t\t what a name that BIND's check-names refuses does: fail\n"
+        "\t\t\t\t the line (default), warn of it, or pass it silently\n"
         "\t-w, --write\t\t write output to file instead of stdout\n",
         stderr);
   char fwd[128];
@@ -142,6 +146,36 @@ static void set_bits(const char* arg) {
   settings.bits = (int)v;
 }
 
+// The TTL of -t, as a host line writes it (brackets optional); a bad one
+// is shown with bytes that are not printable as \xNN and at most 40
+// characters of it.
+static void set_ttl(const char* arg) {
+  const char* p = arg;
+  bool bracket = *p == '<';
+  int n = ttlfromstr(p + bracket, &settings.ttl);
+  if (n > 0) {
+    p += bracket + n;
+    if (bracket && *p == '>') {
+      p++;
+      bracket = false;
+    }
+    if (*p == '\0' && !bracket) return;
+    n = TTL_BAD;
+  }
+  char shown[4 * 40 + 4];
+  char* out = shown;
+  size_t i = 0;
+  for (; arg[i] != '\0' && i < 40; i++) {
+    unsigned char c = (unsigned char)arg[i];
+    if (c >= 0x20 && c < 0x7f && c != '\\' && c != '"')
+      *out++ = char(c);
+    else
+      out += snprintf(out, 5, "\\x%02x", c);
+  }
+  strcpy(out, arg[i] != '\0' ? "..." : "");
+  usagef("-t \"%s\": %s", shown, ttl_faulttext(n));
+}
+
 static void set_comment(const char* arg) {
   if (arg == nullptr) return;
   char candidate = arg[0];
@@ -178,10 +212,25 @@ static const struct option long_options[] = {
     {"lookup", required_argument, nullptr, 'l'},
     {"squeeze", no_argument, nullptr, 's'},
     {"full-squeeze", no_argument, nullptr, 'S'},
+    {"check-names", required_argument, nullptr, 'c'},
     {"from", required_argument, nullptr, 'F'},
     {"allow-shrink", no_argument, nullptr, 'A'},
     {nullptr, 0, nullptr, 0},
 };
+
+// The -o argument, checked as a host name once --check-names is known.
+static const char* origin_arg = nullptr;
+
+static void set_checknames(const char* arg) {
+  if (strcmp(arg, "fail") == 0)
+    settings.checknames = CHECKNAMES_FAIL;
+  else if (strcmp(arg, "warn") == 0)
+    settings.checknames = CHECKNAMES_WARN;
+  else if (strcmp(arg, "ignore") == 0)
+    settings.checknames = CHECKNAMES_IGNORE;
+  else
+    usage("--check-names takes fail, warn or ignore");
+}
 
 // Names are written as host "." origin: an origin DNS cannot hold gives
 // texts that are not names, and a zone holding them does not load.
@@ -194,8 +243,8 @@ static void set_origin(const char* arg) {
   if (check.fault != namefault_t::none)
     usagef("illegal origin \"%.*s%s\": the origin %s", whole ? int(NAME_MAXTEXT) : 40, arg,
            whole ? "" : "...", name_faulttext(check.fault));
-  name_warnhost(nullptr, 0, arg, check);
   if (!settings_setorigin(arg)) usage("out of memory");
+  origin_arg = arg;
 }
 
 int parseoptions(int argc, char** argv) {
@@ -205,8 +254,9 @@ int parseoptions(int argc, char** argv) {
   settings.bits = 0;
   opterr = 0;
   optind = 0;  // a full re-initialisation of getopt, for repeated runs in tests
+  origin_arg = nullptr;
   int c;
-  while ((c = getopt_long(argc, argv, ":6:adl:C::D::frb:ho:p:P:RsSt:vVwF:A", long_options,
+  while ((c = getopt_long(argc, argv, ":6:adc:l:C::D::frb:ho:p:P:RsSt:vVwF:A", long_options,
                           nullptr)) != -1) {
     switch (c) {
       case 'h': usage(nullptr);
@@ -220,7 +270,7 @@ int parseoptions(int argc, char** argv) {
       case 'f': settings.forward = 1; break;
       case 'r': settings.reverse = 1; break;
       case 'b': set_bits(optarg); break;
-      case 't': ttlfromstr(optarg, &settings.ttl); break;
+      case 't': set_ttl(optarg); break;
       case '6': add_6to4(optarg); break;
       case 'o': set_origin(optarg); break;
       case 'p': add_prefix(optarg, 0); break;
@@ -236,6 +286,7 @@ int parseoptions(int argc, char** argv) {
         if (settings.ttl == 0) settings.ttl = 86400;
         break;
       case 'l': settings.lookup = optarg; break;
+      case 'c': set_checknames(optarg); break;
       case 's': settings.squeeze++; break;
       case 'S': settings.squeeze = 2; break;
       case 'F':
@@ -249,6 +300,14 @@ int parseoptions(int argc, char** argv) {
           usagef("%s: unknown option \"-%c\"\n", progname, optopt);
         usagef("%s: unknown option char \\x%x\n", progname, optopt);
     }
+  }
+  if (origin_arg != nullptr) {
+    namecheck_t check = name_check(origin_arg, true);
+    if (!check.hostname && settings.checknames == CHECKNAMES_FAIL)
+      usagef("illegal origin \"%s\": no host name (\"_\", or \"-\" at the start or end of a "
+             "label), which BIND's check-names refuses (--check-names=warn lets it pass)",
+             origin_arg);
+    name_checkhost(nullptr, 0, origin_arg, check);
   }
   return optind;
 }

@@ -188,6 +188,13 @@ int parsescopeline(const char* line, int delim) {
     errmsg("parsescopeline(): no matching prefix found near \"%.10s ...\"\n", n > 0 ? p + n : p);
     return 0;
   }
+  // Text after the prefix is a typo or a second prefix, never read.
+  const char* rest = skipdelim(p + n, delim);
+  if (*rest != '\0' && !(settings.comment != '\0' && *rest == settings.comment)) {
+    errmsg("parsescopeline(): only a comment may follow the prefix, found near \"%.10s ...\"\n",
+           rest);
+    return 0;
+  }
 
   // A relative domain lies below the origin. A domain that would not fit a
   // DNS name is refused rather than stored cut short.

@@ -250,9 +250,10 @@ TEST_F(Scope, GoodLines) {
       {"a;b;c.;2001:db8::/48", ';', "a", "b", "c.", "2001:0db8:0000:0000:0000:0000:0000:0000/48"},
       {";a;;b ;c;2001:db8::/48", ';', "a", "b", "c.example.com.",
        "2001:0db8:0000:0000:0000:0000:0000:0000/48"},
-      {"a v d. 2001:db8::/48 trailing words", 0, "a", "v", "d.",
+      {"a v d. 2001:db8::/48 # trailing words", 0, "a", "v", "d.",
        "2001:0db8:0000:0000:0000:0000:0000:0000/48"},
-      {"a v d. 2001:db8::/48;x", 0, "a", "v", "d.", "2001:0db8:0000:0000:0000:0000:0000:0000/48"},
+      {"a v d. 2001:db8::/48;#x", ';', "a", "v", "d.",
+       "2001:0db8:0000:0000:0000:0000:0000:0000/48"},
       {"a v d. 2001:db8::/0", 0, "a", "v", "d.", "2001:0db8:0000:0000:0000:0000:0000:0000/0"},
       {"a v d. 2001:db8:1:2::/64", 0, "a", "v", "d.",
        "2001:0db8:0001:0002:0000:0000:0000:0000/64"},
@@ -296,6 +297,7 @@ TEST_F(Scope, BadLines) {
   const std::string view_w = "parsescopeline(): illegal viewname found ";
   const std::string domain_w = "parsescopeline(): illegal domain found ";
   const std::string prefix_w = "parsescopeline(): no matching prefix found ";
+  const std::string after_w = "parsescopeline(): only a comment may follow the prefix, found ";
   const std::string longview = "a " + std::string(256, 'v') + " d. 2001:db8::/48";
   const std::string longdomain = "a v " + std::string(256, 'd') + " 2001:db8::/48";
   struct Row {
@@ -330,6 +332,10 @@ TEST_F(Scope, BadLines) {
       {"a v d. x", 0, prefix_w, 7},
       {"a v d. 1::2::3/48", 0, prefix_w, 7},
       {"a v d. ", 0, prefix_w, 7},
+      // Nothing but a comment after the prefix: no second prefix, no typo.
+      {"a v d. 2001:db8::/48 trailing words", 0, after_w, 21},
+      {"a v d. 2001:db8::/48;x", 0, after_w, 20},
+      {"a v d. 2001:db8::/48 2001:db8:1::/48", 0, after_w, 21},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.line);

@@ -22,10 +22,14 @@ struct settings_t {
   int ddns;
   const char* lookup;
   int revzone;
-  int allowshrink;              // -A: a change may delete more than half
-  const char* from[MAXFROM];    // --from: the old host files, in order
+  int checknames;             // CHECKNAMES_*
+  int allowshrink;            // -A: a change may delete more than half
+  const char* from[MAXFROM];  // --from: the old host files, in order
   int nfrom;
 };
+// What a name that BIND's check-names refuses does (--check-names): it
+// makes its line bad, is warned of, or passes silently.
+enum : int { CHECKNAMES_FAIL = 0, CHECKNAMES_WARN = 1, CHECKNAMES_IGNORE = 2 };
 extern settings_t settings;
 // The program's name as messages begin with it; null until main sets it.
 extern const char* progname;

@@ -6,12 +6,13 @@
 #include "diag.h"
 #include "fields.h"
 #include "hostid.h"
+#include "settings.h"
 
 static subnet_t subnets[MAXSUBNET];
 static int nsubnets = 0;
 static int lastfound = 0;  // index of the last entry subnetlookup found
 
-int parsesubnetline(const char* line, int delim) {
+int parsesubnetline(const char* line, int delim, const char* file, int lineno) {
   TX_ASSERT(line != NULL);
   const char* p = skipdelim(line, delim);
 
@@ -21,15 +22,39 @@ int parsesubnetline(const char* line, int delim) {
     errmsg("parsesubnetline(): illegal subnetname found near \"%.10s ...\"\n", p);
     return 0;
   }
-
-  p = skipdelim(p, delim);
-  ip6_t sid;
-  if (subnetidfromstr(&sid, p) == 0) {
-    errmsg("parsesubnetline(): no subnetid found near \"%.10s ...\"\n", p);
+  // A name cut to fit would be another subnet's, or one no host finds.
+  if (name.namelen >= sizeof(subnet_t::name)) {
+    errmsg("parsesubnetline(): subnet name \"%s\" longer than %zu characters\n", name.name,
+           sizeof(subnet_t::name) - 1);
     return 0;
   }
 
+  p = skipdelim(p, delim);
+  ip6_t sid;
+  int n = subnetidfromstr(&sid, p);
+  if (n == 0) {
+    errmsg("parsesubnetline(): no subnetid found near \"%.10s ...\"\n", p);
+    return 0;
+  }
+  const char* rest = skipdelim(p + n, delim);
+  if (*rest != '\0' && !(settings.comment != '\0' && *rest == settings.comment)) {
+    errmsg("parsesubnetline(): only a comment may follow the subnet ID, found near "
+           "\"%.10s ...\"\n", rest);
+    return 0;
+  }
+
+  // The same subnet again is harmless; another ID under its name is not.
+  for (int i = 0; i < nsubnets; i++) {
+    const subnet_t* s = &subnets[i];
+    if (strcmp(s->name, name.name) != 0) continue;
+    if (s->sid->group[3] == sid.group[3]) return 1;
+    errmsg("parsesubnetline(): subnet \"%s\" is defined in %s line %d with the subnet ID :%x:\n",
+           name.name, s->file != nullptr ? s->file : "?", s->line, s->sid->group[3]);
+    return 0;
+  }
   subnetput(name.name, &sid);
+  subnets[nsubnets - 1].file = file;
+  subnets[nsubnets - 1].line = lineno;
   return 1;
 }
 
@@ -48,6 +73,8 @@ void subnetput(const char* name, const ip6_t* sid) {
   memcpy(s->name, name, len);
   s->name[len] = '\0';
   s->sid = copy;
+  s->file = nullptr;
+  s->line = 0;
   nsubnets++;
 }
 

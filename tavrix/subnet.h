@@ -12,12 +12,16 @@ constexpr int MAXSUBNET = 100;
 struct subnet_t {
   char name[16];
   ip6_t* sid;  // owned heap copy; sbit 48, ebit 64
+  const char* file;  // where it is defined (not owned), or null
+  int line;
 };
 
-// Reads a subnet line (a name and a subnet ID of the form :N:) and adds
-// it; returns 1, or 0 after a warning for a bad field. Must not be given a
-// null line.
-int parsesubnetline(const char* line, int delim);
+// Reads a subnet line (a name of at most 15 characters and a subnet ID of
+// the form :N:, then nothing but a comment), line lineno of file, and adds
+// it, unless the table has it with that ID already; returns 1, or 0 after
+// a warning for a bad field, text after the ID, or a name defined with
+// another ID. Must not be given a null line; file must outlive the table.
+int parsesubnetline(const char* line, int delim, const char* file, int lineno);
 // Adds name (cut to 15 characters) with a copy of sid; more than MAXSUBNET
 // subnets, or no memory, ends the run. Must not be given a null name or sid.
 void subnetput(const char* name, const ip6_t* sid);

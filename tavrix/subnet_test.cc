@@ -31,7 +31,7 @@ class Subnet : public testing::Test {
 
   static void define(const char* line) {
     testing::internal::CaptureStderr();
-    int ok = parsesubnetline(line, 0);
+    int ok = parsesubnetline(line, 0, "hosts", 7);
     std::string err = testing::internal::GetCapturedStderr();
     ASSERT_EQ(ok, 1) << line << ": " << err;
   }
@@ -50,16 +50,17 @@ TEST_F(Subnet, GoodLines) {
       {"lan :1:", 0, "lan", 1},
       {"lan;:1:", ';', "lan", 1},
       {";lan;;:2:", ';', "lan", 2},
-      {"   lan\t:3: further words", 0, "lan", 3},
+      {"   lan\t:3: # further words", 0, "lan", 3},
+      {"lan :3:#", 0, "lan", 3},
       {"_dmz :ffff:\n", 0, "_dmz", 0xffff},
       {"Wlan-2.a_b :a:", 0, "Wlan-2.a_b", 0xa},
-      {"longersubnetname15 :5:", 0, "longersubnetnam", 5},
+      {"subnetname15chr :5:", 0, "subnetname15chr", 5},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.line);
     subnet_reset();
     testing::internal::CaptureStderr();
-    EXPECT_EQ(parsesubnetline(r.line, r.delim), 1);
+    EXPECT_EQ(parsesubnetline(r.line, r.delim, "hosts", 7), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     ASSERT_EQ(subnetcount(), 1);
     const subnet_t* s = subnetget(0);
@@ -75,6 +76,8 @@ TEST_F(Subnet, GoodLines) {
 TEST_F(Subnet, BadLines) {
   const std::string name_warning = "parsesubnetline(): illegal subnetname found ";
   const std::string sid_warning = "parsesubnetline(): no subnetid found ";
+  const std::string after_warning =
+      "parsesubnetline(): only a comment may follow the subnet ID, found ";
   struct Row {
     const char* line;
     int delim;
@@ -97,6 +100,8 @@ TEST_F(Subnet, BadLines) {
   static const char two[] = "lan :1:2:";
   static const char five[] = "lan :10000:";
   static const char after[] = "lan :1:x";
+  static const char words[] = "lan :1: junk :2:";
+  static const char semicolon[] = "lan :1: ; x";
   const Row rows[] = {
       {lan_only, 0, name_warning, lan_only + 3},
       {no_sep, 0, name_warning, no_sep + 3},
@@ -116,18 +121,23 @@ TEST_F(Subnet, BadLines) {
       {two, 0, sid_warning, two + 4},
       {five, 0, sid_warning, five + 4},
       {after, 0, sid_warning, after + 4},
+      // Nothing but a comment after the ID.
+      {words, 0, after_warning, words + 8},
+      {semicolon, 0, after_warning, semicolon + 8},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.line);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(parsesubnetline(r.line, r.delim), 0);
+    EXPECT_EQ(parsesubnetline(r.line, r.delim, "hosts", 7), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), r.warning + near(r.quote));
     EXPECT_EQ(subnetcount(), 0);
   }
 }
 
 TEST_F(Subnet, NamesAreCutTo15AndLookupsAreExact) {
-  define("abcdefghijklmnopqrst :7:");
+  ip6_t sid;
+  ASSERT_GT(subnetidfromstr(&sid, ":7:"), 0);
+  subnetput("abcdefghijklmnopqrst", &sid);
   ASSERT_EQ(subnetcount(), 1);
   EXPECT_STREQ(subnetget(0)->name, "abcdefghijklmno");
   struct Row {
@@ -146,14 +156,37 @@ TEST_F(Subnet, NamesAreCutTo15AndLookupsAreExact) {
   }
 }
 
+TEST_F(Subnet, ALineRefusesANameLongerThan15) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(parsesubnetline("building-a-floor1 :1:", 0, "hosts", 7), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "parsesubnetline(): subnet name \"building-a-floor1\" longer than 15 characters\n");
+  EXPECT_EQ(subnetcount(), 0);
+}
+
+TEST_F(Subnet, ANameDefinedAgainMustKeepItsId) {
+  define("lan :1:");
+  define("wan :2:");
+  define("lan :0001:");  // the same again: harmless, not added
+  EXPECT_EQ(subnetcount(), 2);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(parsesubnetline("lan :3:", 0, "other", 9), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "parsesubnetline(): subnet \"lan\" is defined in hosts line 7 with the subnet ID :1:\n");
+  EXPECT_EQ(subnetcount(), 2);
+  EXPECT_EQ(subnetlookup("lan")->group[3], 1);
+}
+
 TEST_F(Subnet, LookupFindsTheFirstOfTwoEqualNames) {
   define("lan :1:");
   define("wan :2:");
-  define("lan :3:");
+  ip6_t sid;
+  ASSERT_GT(subnetidfromstr(&sid, ":3:"), 0);
+  subnetput("lan", &sid);
   EXPECT_EQ(subnetcount(), 3);
-  const ip6_t* sid = subnetlookup("lan");
-  ASSERT_NE(sid, nullptr);
-  EXPECT_EQ(sid->group[3], 1);
+  const ip6_t* found = subnetlookup("lan");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->group[3], 1);
   EXPECT_EQ(subnetlookup("wan")->group[3], 2);
 }
 
@@ -164,7 +197,7 @@ TEST_F(Subnet, The101stSubnetEndsTheRun) {
   }
   ASSERT_EQ(subnetcount(), 100);
   testing::internal::CaptureStderr();
-  int status = exit_status_of([] { parsesubnetline("onemore :1:", 0); });
+  int status = exit_status_of([] { parsesubnetline("onemore :1:", 0, "hosts", 7); });
   EXPECT_EQ(status, 127);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "tavrix: maximum number of subnets (100) reached\n");
@@ -229,7 +262,7 @@ TEST_F(Subnet, SubnetFromStr) {
 }
 
 TEST_F(Subnet, SubnetFromStrUnknownNameEndsTheRun) {
-  define("abcdefghijklmnopqrst :7:");
+  define("abcdefghijklmno :7:");
   const std::string forty(40, 'n');
   struct Row {
     std::string text;
@@ -276,8 +309,11 @@ TEST_F(Subnet, DumpEmpty) { EXPECT_EQ(dump(), "\n%%SUBNET SECTION (0 elements)\n
 
 TEST_F(Subnet, DumpEntries) {
   define("lan :5:");
-  define("abcdefghijklmnopqrst :beef:");
-  define("lan :6:");
+  define("abcdefghijklmno :beef:");
+  // Only subnetput adds a name twice; a subnet line with another ID fails.
+  ip6_t sid;
+  ASSERT_GT(subnetidfromstr(&sid, ":6:"), 0);
+  subnetput("lan", &sid);
   EXPECT_EQ(dump(),
             "\n%%SUBNET SECTION (3 elements)\n"
             "lan\t:0005:\n"

@@ -81,7 +81,7 @@ void each_parser(const char* line, int delim) {
     ip6_t sid;
     check_count("subnetfromstr", subnetfromstr(&sid, line), line);
   });
-  guarded([&] { parsesubnetline(line, delim); });
+  guarded([&] { parsesubnetline(line, delim, "fuzz", 1); });
   guarded([&] { parsescopeline(line, delim); });
 }
 

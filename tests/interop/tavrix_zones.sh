@@ -10,9 +10,9 @@
 # also agree: every AAAA record has its PTR record, with the same TTL, and
 # no PTR record is left over. Names at the limits of DNS (labels of 63
 # characters, owners and targets of 254) load everywhere; names with "_" or
-# a label that begins or ends with "-", which tavrix writes with a warning,
-# load everywhere but in BIND's default check-names, and in BIND with
-# check-names ignore.
+# a label that begins or ends with "-", which tavrix refuses by default and
+# writes with a warning under -c warn, load everywhere but in BIND's default
+# check-names, and in BIND with check-names ignore.
 # usage: tavrix_zones.sh BINDIR SRCDIR
 set -u
 bindir=${1:?usage: tavrix_zones.sh BINDIR SRCDIR}
@@ -248,7 +248,7 @@ check_run() {
   for p in "$@"; do
     i=$((i + 1))
     mkdir "$dir/wrap/$i"
-    (cd "$dir/wrap/$i" && "$tavrix" -r -w "${bopt[@]}" -p "$p" "$hosts" 2>/dev/null)
+    (cd "$dir/wrap/$i" && "$tavrix" -c ignore -r -w "${bopt[@]}" -p "$p" "$hosts" 2>/dev/null)
     for f in "$dir/wrap/$i"/zkr*; do
       [ -e "$f" ] || continue
       f=${f##*/}
@@ -346,7 +346,7 @@ underscores=$tmp/underscore-hosts
 printf '%%%%SCOPE\nlab lab _lab.example.com. 2001:db8:2::/48\n%%%%HOST\n%s\n' \
   '_srv ::1 :1:' 'a-.b ::2 :1:' 'x_y.-z ::3 :1:' 'www ::4 :1:' >"$underscores"
 checknames=ignore
-check_run underscores "$underscores" 64 -S 2001:db8:1::/48 2001:db8:2::/48
+check_run underscores "$underscores" 64 "-S -c warn" 2001:db8:1::/48 2001:db8:2::/48
 checknames=fail
 # The warning is true: BIND's default refuses the zone.
 if named-checkzone -k fail -i local example.com. "$tmp/underscores/wrap/zkd.example.com..zone" \
@@ -354,6 +354,14 @@ if named-checkzone -k fail -i local example.com. "$tmp/underscores/wrap/zkd.exam
   bad "underscores: named-checkzone -k fail took the names tavrix warned of"
 else
   ok "underscores: named-checkzone -k fail refuses the forward zone, as tavrix warned"
+fi
+# ... and so tavrix refuses them by default, writing no file.
+mkdir "$tmp/underscores-default"
+if (cd "$tmp/underscores-default" && "$tavrix" -w -S -p 2001:db8:1::/48 "$underscores") \
+    >/dev/null 2>&1 || [ -n "$(ls "$tmp/underscores-default")" ]; then
+  bad "underscores: tavrix without -c took the names BIND refuses"
+else
+  ok "underscores: tavrix refuses the names by default and writes no file"
 fi
 
 echo "records loaded over all zones: named-checkzone ${loaded_total[named-checkzone]:-0}," \

@@ -43,17 +43,20 @@ $ for f in name hostid subnet ttl; do tavrix -f -p 2001:db8::/48 $f 2>&1 | cat -
 |status 127
 |tavrix: No subnet "" found
 |status 127
-|tavrix: illegal ttl scaling M-i
+|parsehostline(): illegal ttl (a number of seconds, or numbers with the units w d h m s, each once, largest first: 1h30m) near "<1M-i> ::1 : ..."
+|tavrix: error parsing hostline in ttl line 1
 |status 127
 
-=== bytes 0x80 to 0xFF in the scope list and the continuation text are passed through
-$ printf 'a ::1 :1: [\376,*]\n^\tIN TXT "\351t\351"\n' > hosts
+=== bytes 0x80 to 0xFF in the continuation text are passed through; in the scope list they fail the line
+$ printf 'a ::1 :1: [*]\n^\tIN TXT "\351t\351"\n' > hosts
+$ printf 'a ::1 :1: [\376,*]\n' > list
 $ tavrix -f -S -p 2001:db8::/48 hosts | cat -v
+$ tavrix -f -S -p 2001:db8::/48 list 2>&1 | cat -v
 --- stdout
 |a                    		IN  AAAA	2001:db8:0:1::1 
 |	IN TXT "M-itM-i"
---- stderr
-|hosts line 1: no %%SCOPE line read so far defines the scope "þ" of the scope list
+|parsehostline(): illegal scope name found near "M-~,*] ..."
+|tavrix: error parsing hostline in list line 1
 
 === a line of 100 000 characters is skipped and the run ends with status 2
 $ { echo 'a ::1 :1:'; head -c 100000 /dev/zero | tr '\0' x; echo; echo 'b ::2 :2:'; } > hosts
@@ -98,7 +101,7 @@ $ tavrix -f -p 2001:db8:1::/48 subnets; echo "status $?"
 |tavrix: maximum number of scopes (16) reached
 |tavrix: maximum number of subnets (100) reached
 
-=== scope and subnet names of 15 characters work; of 16 characters a scope line fails and a subnet name is cut
+=== scope and subnet names of 15 characters work; of 16 characters a scope or subnet line fails
 $ n15=nnnnnnnnnnnnnnn
 $ printf '%%%%SCOPE\n%s v d.example. 2001:db8::/48\n%%%%SUBNET\n%s :1:\n%%%%HOST\na ::1 %s [%s]\n' $n15 $n15 $n15 $n15 > names15
 $ printf '%%%%SCOPE\n%sx v d.example. 2001:db8::/48\n' $n15 > scope16
@@ -110,12 +113,12 @@ $ tavrix -f -S -p 2001:db8::/48 subnet16; echo "status $?"
 |a                    		IN  AAAA	2001:db8:0:1::1 
 |status 0
 |status 127
-|a                    		IN  AAAA	2001:db8:0:1::1 
 |status 127
 --- stderr
 |parsescopeline(): illegal scopename found near "x v d.exam ..."
 |tavrix: error parsing scopeline in scope16 line 2
-|tavrix: No subnet "nnnnnnnnnnnnnnnx" found
+|parsesubnetline(): subnet name "nnnnnnnnnnnnnnnx" longer than 15 characters
+|tavrix: error parsing subnetline in subnet16 line 2
 
 === bytes 0x80 to 0xFF in subnet and scope lines fail the line with its field named
 $ printf '%%%%SUBNET\nl\351n :1:\n' > subnet; printf '%%%%SCOPE\ns v\351 d.example. 2001:db8::/48\n' > view; printf '%%%%SCOPE\ns v d.ex\351mple. 2001:db8::/48\n' > domain

@@ -4,7 +4,7 @@
 
 === a subnet ID in address form is ":", 1 to 4 hex digits and ":"; anything else fails the host line
 $ for s in :5 :1:2: :10000: :: ::6 :; do echo "a ::1 $s" | tavrix -f -p 2001:db8::/48; echo "status $?"; done 2>&1
-$ printf 'a ::1 :ffff:[x]\nb ::2 :0:\n' | tavrix -f -S -p 2001:db8::/48 2>/dev/null
+$ printf 'a ::1 :ffff:[*]\nb ::2 :0:\n' | tavrix -f -S -p 2001:db8::/48 2>/dev/null
 --- stdout
 |subnetfromstr(): No subnetid found
 |parsehostline(): no subnetid found near ":5 ..."
@@ -116,27 +116,22 @@ $ tavrix -f -S -p 2001:db8::/48 hosts
 |tavrix: error parsing hostline in hosts line 1
 --- status 127
 
-=== a scope-list name that no scope line read so far defines is warned of; the names that exist still count
-$ tavrix -f -S -p 2001:db8:1::/48 -p 2001:db8:2::/48 hosts; echo "status $?"
---- file hosts
-|%%SCOPE
-|intern intern int.example.com. 2001:db8:1::/48
-|extern extern example.com. 2001:db8:2::/48
-|%%HOST
-|a ::a :1: [intern extern]
-|b ::b :1: [interm,extern]
-|c ::c :1: [Intern, *]
-|%%SCOPE
-|late late late 2001:db8:3::/48
+=== a scope-list name that no scope line read so far defines fails the host line (a typo, a case, a scope defined later)
+$ for s in '[interm,extern]' '[Intern, *]' '[late]' '[extern intern late]'; do printf '%%%%SCOPE\nintern intern int 2001:db8:1::/48\nextern extern * 2001:db8:2::/48\n%%%%HOST\na ::a :1: %s\n%%%%SCOPE\nlate late late 2001:db8:3::/48\n' "$s" > hosts; tavrix -f -S -p 2001:db8:1::/48 -p 2001:db8:2::/48 hosts; echo "status $?"; done
 --- stdout
-|b                    		IN  AAAA	2001:db8:2:1::b 
-|c                    		IN  AAAA	2001:db8:1:1::c 
-|c                    		IN  AAAA	2001:db8:2:1::c 
-|status 0
+|status 127
+|status 127
+|status 127
+|status 127
 --- stderr
-|hosts line 5: no %%SCOPE line read so far defines the scope "internextern" of the scope list
-|hosts line 6: no %%SCOPE line read so far defines the scope "interm" of the scope list
-|hosts line 7: no %%SCOPE line read so far defines the scope "Intern" of the scope list
+|parsehostline(): no %%SCOPE line read so far defines the scope "interm"
+|tavrix: error parsing hostline in hosts line 5
+|parsehostline(): no %%SCOPE line read so far defines the scope "Intern"
+|tavrix: error parsing hostline in hosts line 5
+|parsehostline(): no %%SCOPE line read so far defines the scope "late"
+|tavrix: error parsing hostline in hosts line 5
+|parsehostline(): no %%SCOPE line read so far defines the scope "late"
+|tavrix: error parsing hostline in hosts line 5
 
 === -6 with anything after the fourth number is an illegal ipv4 address
 $ for a in 192.0.2.1.5 192.0.2.1/24 '192.0.2.1 '; do tavrix -6 "$a" 2>err; echo "status $?"; head -1 err; done
@@ -183,12 +178,13 @@ $ tavrix -f -S -p 2001:db8::/48 hosts
 |tavrix: error parsing hostline in hosts line 5
 --- status 127
 
-=== a bad TTL field ends the run
+=== a bad TTL field is a bad host line
 $ tavrix -f -S -p 2001:db8::/48 hosts
 --- file hosts
 |a <1x> ::1 :1:
 --- stderr
-|tavrix: illegal ttl scaling x
+|parsehostline(): illegal ttl (a number of seconds, or numbers with the units w d h m s, each once, largest first: 1h30m) near "<1x> ::1 : ..."
+|tavrix: error parsing hostline in hosts line 1
 --- status 127
 
 === a host ID that does not parse quotes from where it stands

@@ -70,7 +70,7 @@ $ tavrix -S -p 2001:db8:1::/48 -p 2001:db8:2::/48 -p 2001:db8:3::/48 hosts
 |a ::a :1: [int]
 |b ::b :1: [internal]
 |c ::c :1: []
-|d ::d :1: [ x, * ]
+|d ::d :1: [ int, * ]
 |e ::e :1:
 --- stdout
 |a                    		IN  AAAA	2001:db8:1:1::a 
@@ -95,8 +95,6 @@ $ tavrix -S -p 2001:db8:1::/48 -p 2001:db8:2::/48 -p 2001:db8:3::/48 hosts
 |e.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.1.0.0.0          IN  PTR	e.internal.example.com. 
 |e                    		IN  AAAA	2001:db8:3:1::e 
 |e.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.1.0.0.0          IN  PTR	e.example.com. 
---- stderr
-|hosts line 8: no %%SCOPE line read so far defines the scope "x" of the scope list
 
 === -w truncates at the first open, -a appends
 $ echo old > zkd.example.com.; tavrix -w -f -p 2001:db8::/48 hosts; cat zkd.example.com.

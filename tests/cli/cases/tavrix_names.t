@@ -44,15 +44,12 @@ $ tavrix -f -p 2001:db8:1::/48 hosts
 |%%SCOPE
 |lab lab lab.example.com. 2001:db8:1::/48
 |%%HOST
-|www. ::1 :1: [none]
+|www. ::1 :1: []
 --- stdout
 |send
---- stderr
-|hosts line 4: no %%SCOPE line read so far defines the scope "none" of the scope list
-|hosts line 4: no %%SCOPE line read so far defines the scope "none" of the scope list
 
-=== a name with "_" or a label that begins or ends with "-" is written, with one warning per host line
-$ tavrix -S -b 64 -p 2001:db8::/48 -p 2001:db8:1::/48 hosts; echo "status $?"
+=== with --check-names=warn a name with "_" or a label that begins or ends with "-" is written, with one warning per host line
+$ tavrix --check-names=warn -S -b 64 -p 2001:db8::/48 -p 2001:db8:1::/48 hosts; echo "status $?"
 --- file hosts
 |_srv ::1 :1:
 |a-.b ::2 :1:
@@ -81,10 +78,10 @@ $ tavrix -S -b 64 -p 2001:db8::/48 -p 2001:db8:1::/48 hosts; echo "status $?"
 |hosts line 2: "a-.b" is no host name ("_", or "-" at the start or end of a label): BIND's check-names refuses it
 |hosts line 3: "x.-y" is no host name ("_", or "-" at the start or end of a label): BIND's check-names refuses it
 
-=== a scope domain with an empty label or a label of 64 characters fails the scope line; one with "_" is warned of
+=== a scope domain with an empty label or a label of 64 characters fails the scope line; one with "_" is warned of with --check-names=warn
 $ l64=$(head -c 64 /dev/zero | tr '\0' l)
 $ for d in int..example.com. $l64 int.. ; do printf '%%%%SCOPE\nint internal %s 2001:db8::/48\n' $d > scopes; tavrix -f -p 2001:db8::/48 scopes; echo "status $?"; done 2>&1
-$ printf '%%%%SCOPE\nint internal _int 2001:db8::/48\n%%%%HOST\nwww ::1 :1:\n' > ok; tavrix -f -S -w -p 2001:db8::/48 ok; echo "status $?"; cat zkd_internal._int.example.com.
+$ printf '%%%%SCOPE\nint internal _int 2001:db8::/48\n%%%%HOST\nwww ::1 :1:\n' > ok; tavrix -c warn -f -S -w -p 2001:db8::/48 ok; echo "status $?"; cat zkd_internal._int.example.com.
 --- stdout
 |parsescopeline(): scope domain "int..example.com." has an empty label
 |tavrix: error parsing scopeline in scopes line 2
@@ -100,12 +97,12 @@ $ printf '%%%%SCOPE\nint internal _int 2001:db8::/48\n%%%%HOST\nwww ::1 :1:\n' >
 --- stderr
 |ok line 2: "_int.example.com." is no host name ("_", or "-" at the start or end of a label): BIND's check-names refuses it
 
-=== -o with a label of 64 characters or longer than 254 characters is a usage error; one with "_" is warned of
+=== -o with a label of 64 characters or longer than 254 characters is a usage error; one with "_" is warned of with --check-names=warn
 $ l64=$(head -c 64 /dev/zero | tr '\0' l); l60=$(head -c 60 /dev/zero | tr '\0' l)
 $ tavrix -f -o x.$l64 hosts 2>&1 | head -1
 $ tavrix -f -o $l60.$l60.$l60.$l60.llllllllll hosts 2>&1 | head -1
 $ tavrix -f -o $l60.$l60.$l60.$l60.lllllllll -p 2001:db8::/48 hosts | wc -l
-$ tavrix -r -o my_lab -p 2001:db8::/48 hosts
+$ tavrix -r -o my_lab --check-names=warn -p 2001:db8::/48 hosts
 --- file hosts
 |
 --- stdout

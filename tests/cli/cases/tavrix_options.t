@@ -20,6 +20,7 @@ $ tavrix -h
 |	-S, --full-squeeze	 compress ipv6 address slightly more (like 2001:db8::1/128)
 |	-t, --ttl <ttlspec>	 specify ttl of RR (default is none or the host specific one)
 |				 known ttl units are s(ecs), m(ins), h(ours), d(ays) or w(eeks) 
+|				 (a number alone is seconds; 1h30m: each unit once, largest first)
 |	-d, --ddns-update	 print dynamic update messages to stdout (this implies -f) 
 |	-l, --lookup=label	 The update add/del is done only for the host matching "label" 
 |	-F, --from=oldfile	 with -d: update only what changed since the old host file
@@ -30,6 +31,9 @@ $ tavrix -h
 |				 The default is to generate forward and reverse zone entries
 |				 (The use of the -w switch is highly recommended then)
 |	-b, --bits[=mask]	 split zone files on <mask> boundary (default is prefix size)
+|	-c, --check-names=fail|warn|ignore
+|				 what a name that BIND's check-names refuses does: fail
+|				 the line (default), warn of it, or pass it silently
 |	-w, --write		 write output to file instead of stdout
 |				 filename is zkd.<origin> for the forward or zkr.0000 for the reverse zone
 |				 This option potentially generates a lot of files (up to the
@@ -226,7 +230,7 @@ $ tavrix -p 2001:db8:1:2::/68 -f hosts 2>err; echo "status $?"; head -1 err
 $ tavrix -f -S -p 2001:db8:1:2::/64 hosts
 $ tavrix -R -p 2001:db8:1:2:3::/80 2001:db8:1:2:3::/80
 --- file hosts
-|www ::1 :1:
+|www ::1 :0:
 --- stdout
 |www                  		IN  AAAA	2001:db8:1:2::1 
 |3.0.0.0.2.0.0.0.1.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa.
@@ -256,17 +260,54 @@ $ echo 'h ::1 :1:' | tavrix -t 1h -d -p 2001:db8::/48
 |update add h.example.com. 	3600	IN AAAA 2001:db8:0:1::1
 |send
 
-=== -t without a unit ends the run, naming the NUL after the number
-$ tavrix -t 3600 -p 2001:db8::/48 </dev/null 2>err; s=$?; tr '\0' '@' <err; exit $s
+=== -t reads a TTL as BIND writes it: seconds alone, or units each once, largest first
+$ for t in 3600 90s 1h30m 1w2d '<1d12h>' 2147483647s 3550w; do echo 'h ::1 :1:' | tavrix -f -t "$t" -p 2001:db8::/48; done
 --- stdout
-|tavrix: illegal ttl scaling @
---- status 127
+|h                    	   3600	IN  AAAA	2001:0db8:0000:0001:0000:0000:0000:0001 
+|h                    	     90	IN  AAAA	2001:0db8:0000:0001:0000:0000:0000:0001 
+|h                    	   5400	IN  AAAA	2001:0db8:0000:0001:0000:0000:0000:0001 
+|h                    	 777600	IN  AAAA	2001:0db8:0000:0001:0000:0000:0000:0001 
+|h                    	 129600	IN  AAAA	2001:0db8:0000:0001:0000:0000:0000:0001 
+|h                    	2147483647	IN  AAAA	2001:0db8:0000:0001:0000:0000:0000:0001 
+|h                    	2147040000	IN  AAAA	2001:0db8:0000:0001:0000:0000:0000:0001 
 
-=== -t above the largest DNS TTL ends the run quoting the TTL
-$ tavrix -t 2147483648s -p 2001:db8::/48 </dev/null
---- stderr
-|tavrix: ttl "2147483648s" out of range (at most 2147483647 seconds)
---- status 127
+=== a bad -t is a usage error naming the value, shown safely
+$ for t in 1h30 30m1h 1h1h 1x 1H h '1 h' '<1h' '1h>' 0 0s 0h0m 2147483648s 3551w 1w2147483647s; do tavrix -t "$t" -p 2001:db8::/48 </dev/null 2>err; echo "status $?"; head -1 err; done
+$ tavrix -t "$(printf '1h\001\351"\\')" </dev/null 2>err; head -1 err
+$ tavrix -t 1hxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx </dev/null 2>err; head -1 err
+--- stdout
+|status 1
+|tavrix error: -t "1h30": illegal ttl (a number of seconds, or numbers with the units w d h m s, each once, largest first: 1h30m)
+|status 1
+|tavrix error: -t "30m1h": illegal ttl (a number of seconds, or numbers with the units w d h m s, each once, largest first: 1h30m)
+|status 1
+|tavrix error: -t "1h1h": illegal ttl (a number of seconds, or numbers with the units w d h m s, each once, largest first: 1h30m)
+|status 1
+|tavrix error: -t "1x": illegal ttl (a number of seconds, or numbers with the units w d h m s, each once, largest first: 1h30m)
+|status 1
+|tavrix error: -t "1H": illegal ttl (a number of seconds, or numbers with the units w d h m s, each once, largest first: 1h30m)
+|status 1
+|tavrix error: -t "h": illegal ttl (a number of seconds, or numbers with the units w d h m s, each once, largest first: 1h30m)
+|status 1
+|tavrix error: -t "1 h": illegal ttl (a number of seconds, or numbers with the units w d h m s, each once, largest first: 1h30m)
+|status 1
+|tavrix error: -t "<1h": illegal ttl (a number of seconds, or numbers with the units w d h m s, each once, largest first: 1h30m)
+|status 1
+|tavrix error: -t "1h>": illegal ttl (a number of seconds, or numbers with the units w d h m s, each once, largest first: 1h30m)
+|status 1
+|tavrix error: -t "0": a ttl of 0 is refused (0 stands for no ttl)
+|status 1
+|tavrix error: -t "0s": a ttl of 0 is refused (0 stands for no ttl)
+|status 1
+|tavrix error: -t "0h0m": a ttl of 0 is refused (0 stands for no ttl)
+|status 1
+|tavrix error: -t "2147483648s": ttl out of range (at most 2147483647 seconds)
+|status 1
+|tavrix error: -t "3551w": ttl out of range (at most 2147483647 seconds)
+|status 1
+|tavrix error: -t "1w2147483647s": ttl out of range (at most 2147483647 seconds)
+|tavrix error: -t "1h\x01\xe9\x22\x5c": illegal ttl (a number of seconds, or numbers with the units w d h m s, each once, largest first: 1h30m)
+|tavrix error: -t "1hxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...": illegal ttl (a number of seconds, or numbers with the units w d h m s, each once, largest first: 1h30m)
 
 === -D without argument sets ';' as delimiter
 $ printf 'h;::1;:1:\n' | tavrix -f -S -D -p 2001:db8::/48

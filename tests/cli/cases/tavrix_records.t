@@ -183,10 +183,10 @@ $ tavrix -r -p 2001:db8::/48 -p 2001:db8:0:100::/56 hosts
 === prefixes of 48 and 64 bits: the split becomes 48
 $ tavrix -r -p 2001:db8:0:5::/64 -p 2001:db8::/48 hosts
 --- file hosts
-|www ::1 :1:
+|www ::1 :0:
 --- stdout
 |1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.5.0.0.0          IN  PTR	www.example.com. 
-|1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.1.0.0.0          IN  PTR	www.example.com. 
+|1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0          IN  PTR	www.example.com. 
 
 === a split of two nibbles below the prefix names subnet 12
 $ tavrix -r -b 56 -p 2001:db8::/48 hosts
@@ -208,7 +208,7 @@ $ tavrix -r -b 8 -p 0::/0 hosts
 === a prefix of 64 bits takes no subnet bits (a longer one is refused, see tavrix_options.t)
 $ tavrix -f -S -p 2001:db8:1:2::/64 hosts
 --- file hosts
-|www ::1 :1:
+|www ::1 :0:
 --- stdout
 |www                  		IN  AAAA	2001:db8:1:2::1 
 

@@ -233,10 +233,10 @@ def delta_against_plain(tmp, tavrix, reps):
     old = hostfile(tmp, n, extra=False)
     new = os.path.join(tmp, "hosts-changed")
     changed_copy(old, new)
-    plain = [tavrix, "-d", "-r"] + ONE + [new]
-    cases = [("plain -d -r of the new file", plain),
-             ("--from, 1% changed", [tavrix, "-d", "-r"] + ONE + ["--from", old, new]),
-             ("--from, identical files", [tavrix, "-d", "-r"] + ONE + ["--from", old, old])]
+    common = [tavrix] + WARN + ["-d", "-r"] + ONE
+    cases = [("plain -d -r of the new file", common + [new]),
+             ("--from, 1% changed", common + ["--from", old, new]),
+             ("--from, identical files", common + ["--from", old, old])]
     print("\ntavrix -d -r --from on %d hosts against a plain -d -r run: median of %d runs"
           % (n, reps))
     print("%-34s %9s %9s %8s %9s" % ("case", "commands", "seconds", "x plain", "RSS KiB"))

@@ -13,9 +13,27 @@
 #include <cstdlib>
 #include <cstring>
 
+// One SOA record's serial as found in a zone file.
+struct soaserial_t {
+  long start = 0;         // offset of its first digit
+  long digits = 0;        // how many digits it has
+  long width = 0;         // the digits with all the white space after them
+  bool endsfile = false;  // nothing but white space follows it
+  serial_t value = 0;
+};
+
+// The SOA records of a zone file, in file order.
+struct soascan_t {
+  soaserial_t soa[SOA_MAX];
+  int count = 0;
+  bool sawsoa = false;  // an SOA line came, whether or not a serial followed
+};
+
 // Zone files are read in lines of at most this many bytes, the line break
 // and the terminating null included; longer lines come in pieces.
 constexpr size_t LINESIZE = 4096;
+// The buffer of a zone file read from end to end.
+constexpr size_t READSIZE = 65536;
 
 void si_assert_fail(const char* cond, const char* file, int line, const char* func) {
   fflush(stdout);
@@ -23,7 +41,7 @@ void si_assert_fail(const char* cond, const char* file, int line, const char* fu
   abort();
 }
 
-static constexpr std::array<const char*, 7> incerrmsgs = {
+static constexpr std::array<const char*, 10> incerrmsgs = {
     "couldn't open zone file for modifying",
     "unexpected end of file",
     "no serial number found in zone file",
@@ -31,6 +49,9 @@ static constexpr std::array<const char*, 7> incerrmsgs = {
     "error on closing zone file",
     "serial number would exceed 4294967295",
     "error on positioning in or writing to zone file",
+    "zone file was replaced by another program each time its lock was taken",
+    "more than 16 SOA records in zone file",
+    "error on writing the widened zone file beside the old one",
 };
 
 const char* incerrmsg(int code) {
@@ -121,11 +142,12 @@ int printserial(FILE* out, const char* name, serial_t serial) {
 
 // Reads up to and including the next line break, at most size - 1 bytes,
 // and terminates the text; returns the number of bytes read, which counts
-// null bytes too (0 at the end of the file or on a read error).
+// null bytes too (0 at the end of the file or on a read error). The
+// stream is ours alone: unlocked reads keep a scan of a large zone fast.
 static size_t readline(FILE* fp, char* buf, size_t size) {
   size_t len = 0;
   while (len + 1 < size) {
-    const int c = getc(fp);
+    const int c = getc_unlocked(fp);
     if (c == EOF) break;
     buf[len++] = static_cast<char>(c);
     if (c == '\n') break;
@@ -195,21 +217,61 @@ static int lowerbyte(char c) {
 // Whether c ends a field of zone data: white space or a parenthesis.
 static bool isfieldend(char c) { return isspace(static_cast<unsigned char>(c)) || c == '(' || c == ')'; }
 
-// Where word (in lower case) first stands as a field of its own in
-// line[from, len), compared without regard to case; -1 when it does not.
-// A word inside a longer one ("insoa", "soa.example.") is no class or type.
-static long findfield(const char* line, size_t from, size_t len, const char* word) {
-  const size_t wlen = strlen(word);
-  for (size_t i = from; i + wlen <= len; ++i) {
-    if (i > 0 && !isfieldend(line[i - 1])) continue;
-    size_t k = 0;
-    while (k < wlen && lowerbyte(line[i + k]) == word[k]) ++k;
-    if (k == wlen && (i + k == len || isfieldend(line[i + k]))) return static_cast<long>(i);
-  }
-  return -1;
+static bool isblankbyte(char c) { return c == ' ' || c == '\t'; }
+
+// Whether line[from, to) is word (in lower case), compared without regard
+// to case.
+static bool isword(const char* line, size_t from, size_t to, const char* word) {
+  size_t k = 0;
+  for (; from + k < to && word[k] != '\0'; ++k)
+    if (lowerbyte(line[from + k]) != word[k]) return false;
+  return from + k == to && word[k] == '\0';
 }
 
-static bool isblankbyte(char c) { return c == ' ' || c == '\t'; }
+// Whether line[from, to) is a TTL: digits, alone or with the units of the
+// master-file format ("3600", "1D", "1h30m").
+static bool isttl(const char* line, size_t from, size_t to) {
+  if (from == to || !isdigit(static_cast<unsigned char>(line[from]))) return false;
+  for (size_t i = from; i < to; ++i)
+    if (!isdigit(static_cast<unsigned char>(line[i])) && strchr("wdhms", lowerbyte(line[i])) == nullptr)
+      return false;
+  return true;
+}
+
+// Where a line's type field ends when it is SOA, with the class IN or no
+// class: the owner (a field at the first column) may come first, then a
+// TTL and the class in either order, each at most once, or neither of
+// them. -1 for any other line: another type, another class ("CH", "HS"),
+// or a directive ("$TTL").
+static long soatypeend(const char* line, size_t len) {
+  if (len > 0 && line[0] == '$') return -1;
+  size_t pos = 0;
+  // The owner is whatever stands at the first column.
+  while (pos < len && !isfieldend(line[pos])) ++pos;
+  bool ttl = false;
+  bool inclass = false;
+  for (;;) {
+    while (pos < len && isfieldend(line[pos])) ++pos;
+    const size_t from = pos;
+    while (pos < len && !isfieldend(line[pos])) ++pos;
+    if (from == pos) return -1;
+    if (isword(line, from, pos, "soa")) return static_cast<long>(pos);
+    if (!ttl && isttl(line, from, pos)) {
+      ttl = true;
+    } else if (!inclass && isword(line, from, pos, "in")) {
+      inclass = true;
+    } else {
+      return -1;
+    }
+  }
+}
+
+// Whether line[0, len) holds a quote, a backslash or a ";", which open
+// what goes on into the next piece of a long line.
+static bool hasopener(const char* line, size_t len) {
+  return memchr(line, '"', len) != nullptr || memchr(line, '\\', len) != nullptr ||
+         memchr(line, ';', len) != nullptr;
+}
 
 // Where the text of a line stands at the end of one of its pieces; a line
 // break ends every state.
@@ -252,14 +314,17 @@ static void maskline(char* line, size_t len, scanstate* st) {
   }
 }
 
+// What soaback says of a line that is no SOA line, and of an SOA line that
+// ends before its serial.
+constexpr long NOSOA = -1;
+constexpr long SOAEMPTY = -2;
+
 // For a masked line, how many bytes the file position, just after the
 // line, must move back to stand before the serial: 0 when the serial
-// follows on later lines; -1 when this is no SOA line.
+// follows on later lines; NOSOA or SOAEMPTY when it is found on none.
 static long soaback(const char* line, size_t len) {
-  const long in = findfield(line, 0, len, "in");
-  if (in < 0) return -1;
-  const long soa = findfield(line, static_cast<size_t>(in) + 2, len, "soa");
-  if (soa < 0) return -1;
+  const long type = soatypeend(line, len);
+  if (type < 0) return NOSOA;
 
   size_t last = len;
   while (last > 0 && isspace(static_cast<unsigned char>(line[last - 1]))) --last;
@@ -267,7 +332,7 @@ static long soaback(const char* line, size_t len) {
 
   // The serial follows the name server and the mailbox on this line, after
   // the "(" when the record's parentheses open there.
-  size_t pos = static_cast<size_t>(soa) + 3;
+  size_t pos = static_cast<size_t>(type);
   for (int field = 0; field < 2; ++field) {
     while (pos < len && isblankbyte(line[pos])) ++pos;
     while (pos < len && !isblankbyte(line[pos])) ++pos;
@@ -276,31 +341,116 @@ static long soaback(const char* line, size_t len) {
   while (paren < len && isblankbyte(line[paren])) ++paren;
   if (paren < len && line[paren] == '(') pos = paren + 1;
   const size_t distance = len - pos;
-  if (distance == 0) return -1;
+  if (distance == 0) return SOAEMPTY;
   return distance == 1 ? 0 : static_cast<long>(distance);
 }
 
-// The one reading of where the serial is, for printing and incrementing
-// alike: finds the SOA record, passes over comments and reads the serial,
-// leaving fp just after its *pdigits digits. Returns 0, SI_EEOF,
-// SI_ENOSERIAL, or SI_EWRITE when positioning fails.
-static int scanserial(FILE* fp, serial_t* pserial, long* pdigits) {
+// The offset of the first "soa", in any case, in block[0, n); n when
+// there is none.
+static size_t findsoa(const char* block, size_t n) {
+  if (n < 3) return n;
+  // An "o" with a byte before and after it, found by memchr: a zone is
+  // searched at the speed of memory.
+  const char* const end = block + n - 1;
+  const char* p = block + 1;
+  const char* lower = block;
+  const char* upper = block;
+  while (p < end) {
+    if (lower < p) {
+      lower = static_cast<const char*>(memchr(p, 'o', static_cast<size_t>(end - p)));
+      if (lower == nullptr) lower = end;
+    }
+    if (upper < p) {
+      upper = static_cast<const char*>(memchr(p, 'O', static_cast<size_t>(end - p)));
+      if (upper == nullptr) upper = end;
+    }
+    const char* o = lower < upper ? lower : upper;
+    if (o == end) break;
+    if ((o[-1] | 0x20) == 's' && (o[1] | 0x20) == 'a') return static_cast<size_t>(o - 1 - block);
+    p = o + 1;
+  }
+  return n;
+}
+
+// Moves fp, standing at the start of a line, over the whole lines that do
+// not hold "soa" in any case: to the start of the first line that does,
+// or to the end of the file. False when reading or positioning fails.
+static bool skiptosoa(FILE* fp) {
+  static char block[READSIZE];
+  long at = ftell(fp);
+  if (at < 0) return false;
+  long linestart = at;
+  for (;;) {
+    const size_t n = fread(block, 1, sizeof block, fp);
+    if (ferror(fp)) return false;
+    const size_t found = findsoa(block, n);
+    const size_t upto = found < n ? found : n;
+    const void* nl = memrchr(block, '\n', upto);
+    if (nl != nullptr) linestart = at + (static_cast<const char*>(nl) - block) + 1;
+    if (found < n) return fseek(fp, linestart, SEEK_SET) == 0;
+    if (n < sizeof block) return true;
+    // A "soa" across the end of the block is found in the next one.
+    at += static_cast<long>(n) - 2;
+    if (fseek(fp, at, SEEK_SET) != 0) return false;
+  }
+}
+
+// The one reading of where serials are, for printing and incrementing
+// alike: finds the SOA records, passes over comments and reads each
+// serial with the white space after it. Stops after the first record
+// unless all is set. Returns 0, SI_EEOF (scan->sawsoa tells an SOA line
+// without a serial from none at all), SI_ENOSERIAL, SI_ETOOMANY, or
+// SI_EWRITE when positioning fails.
+static int scanserials(FILE* fp, soascan_t* scan, bool all) {
+  *scan = soascan_t{};
   char line[LINESIZE];
   scanstate st;
-  long back = -1;
   size_t len;
-  while (back < 0 && (len = readline(fp, line, sizeof line)) > 0) {
+  bool linestart = true;
+  for (;;) {
+    if (linestart && !skiptosoa(fp)) return SI_EEOF;
+    if ((len = readline(fp, line, sizeof line)) == 0) break;
+    linestart = line[len - 1] == '\n';
+    // Without "soa" a piece is no SOA line, and most lines of a large zone
+    // end here: a whole line leaves nothing open for the next one, and a
+    // piece of a longer line without quotes, escapes and comments, read
+    // where nothing was open, leaves nothing open either.
+    if (findsoa(line, len) == len &&
+        (line[len - 1] == '\n' ||
+         (!st.instring && !st.incomment && !st.escaped && !hasopener(line, len)))) {
+      st = scanstate{};
+      continue;
+    }
     maskline(line, len, &st);
-    back = soaback(line, len);
+    const long back = soaback(line, len);
+    if (back == NOSOA) continue;
+    scan->sawsoa = true;
+    // An SOA line that is the last line and has no line break is taken
+    // for one cut short.
+    if (back == SOAEMPTY || feof(fp)) continue;
+    if (scan->count == SOA_MAX) return SI_ETOOMANY;
+    soaserial_t& soa = scan->soa[scan->count];
+    if (back > 0 && fseek(fp, -back, SEEK_CUR) != 0) return SI_EWRITE;
+    // Moved back, the stream stands before the line's comment.
+    skipcomments(fp, back == 0 && st.incomment);
+    const long at = ftell(fp);
+    if (at < 0) return SI_EWRITE;
+    soa.start = at;
+    soa.digits = readdigits(fp, &soa.value);
+    if (soa.digits == 0) return SI_ENOSERIAL;
+    ++scan->count;
+    skipspace(fp);
+    soa.endsfile = feof(fp) != 0;
+    const long end = ftell(fp);
+    if (end < 0) return SI_EWRITE;
+    soa.width = end - soa.start;
+    // The rest of the line is a line of its own, with nothing left open.
+    st = scanstate{};
+    linestart = true;
+    if (!all) break;
   }
-  // A read error ends the search like the end of the file; so does an SOA
-  // line that is the last line and has no line break.
-  if (back < 0 || feof(fp) || ferror(fp)) return SI_EEOF;
-  if (back > 0 && fseek(fp, -back, SEEK_CUR) != 0) return SI_EWRITE;
-  // Moved back, the stream stands before the line's comment.
-  skipcomments(fp, back == 0 && st.incomment);
-  *pdigits = readdigits(fp, pserial);
-  return *pdigits > 0 ? 0 : SI_ENOSERIAL;
+  if (ferror(fp)) return SI_EEOF;
+  return scan->count > 0 ? 0 : SI_EEOF;
 }
 
 int readserial(const char* path, serial_t* pserial) {
@@ -309,8 +459,9 @@ int readserial(const char* path, serial_t* pserial) {
   // An increment in progress finishes first: its serial is never seen half
   // written. A stream that cannot be locked is still read.
   lockfile(fileno(fp), LOCK_SH);
-  long digits;
-  const int rc = scanserial(fp, pserial, &digits) == 0 ? 0 : -1;
+  soascan_t scan;
+  const int rc = scanserials(fp, &scan, false) == 0 ? 0 : -1;
+  if (rc == 0) *pserial = scan.soa[0].value;
   // Only read from: a failing close cannot lose anything.
   fclose(fp);
   return rc;
@@ -336,58 +487,195 @@ static bool writefield(FILE* fp, serial_t serial, long width) {
   return ok;
 }
 
-int incserialfp(FILE* fp, time_t now) {
-  SI_ASSERT(fp != nullptr);
-  serial_t old;
-  long digits;
-  const int rc = scanserial(fp, &old, &digits);
-  if (rc != 0) return closewith(fp, rc);
-  const long after = ftell(fp);
-  if (after < 0) return closewith(fp, SI_EWRITE);
-  const long start = after - digits;
-  skipspace(fp);
-  const bool endsfile = feof(fp) != 0;
-  const long end = ftell(fp);
-  if (end < 0) return closewith(fp, SI_EWRITE);
+// The width a field needs for serial in place: 10 at least, and a blank
+// between the number and what follows it, unless nothing does.
+static long neededwidth(const soaserial_t& soa, serial_t serial) {
+  const long digits = decimaldigits(serial) + (soa.endsfile ? 0 : 1);
+  return digits > 10 ? digits : 10;
+}
+// Clears O_NONBLOCK from fd's status flags, given as F_GETFL returned
+// them: a failed F_GETFL (-1) would set every flag, O_APPEND among them.
+int dropnonblock(int fd, int flags) {
+  if (flags < 0) return -1;
+  return fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? 0 : -1;
+}
 
-  // The field is the old number with all the white space after it; the
-  // new number must fit it and leave a blank between it and what follows,
-  // unless nothing does.
-  const long width = end - start;
-  if (width < 10) return closewith(fp, SI_ENOSPACE);
-  const serial_t serial = newserial(old, now);
-  if (decimaldigits(serial) > (endsfile ? width : width - 1)) return closewith(fp, SI_ENOSPACE);
-  if (serial > SERIAL_MAX) return closewith(fp, SI_ETOOBIG);
+// Whether path still names the file open on fd.
+static bool islive(int fd, const char* path) {
+  struct stat open, named;
+  return fstat(fd, &open) == 0 && stat(path, &named) == 0 && open.st_dev == named.st_dev &&
+         open.st_ino == named.st_ino;
+}
 
-  if (fseek(fp, start, SEEK_SET) != 0 || !writefield(fp, serial, width) || fflush(fp) != 0)
-    return closewith(fp, SI_EWRITE);
+// How often the file is opened and locked again when another program
+// replaced it while we waited for the lock.
+constexpr int LOCK_TRIES = 5;
+
+// Opens the regular file at path for updating and takes the exclusive
+// lock on the file that path names once it is held. Returns the
+// descriptor, or SI_ENOOPEN or SI_EREPLACED.
+static int openlocked(const char* path, struct stat* pst) {
+  for (int attempt = 0; attempt < LOCK_TRIES; ++attempt) {
+    // Opened without waiting, so that a FIFO or a device is refused before
+    // anything is read from it.
+    const int fd = open(path, O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return SI_ENOOPEN;
+    if (fstat(fd, pst) != 0 || !S_ISREG(pst->st_mode) ||
+        dropnonblock(fd, fcntl(fd, F_GETFL)) != 0 || !lockfile(fd, LOCK_EX)) {
+      close(fd);
+      return SI_ENOOPEN;
+    }
+    // A writer that replaces the file by a rename under the same lock
+    // leaves us the lock of a file that is gone.
+    if (islive(fd, path) && fstat(fd, pst) == 0) return fd;
+    close(fd);
+  }
+  return SI_EREPLACED;
+}
+
+// Looks at every SOA record of fp and works out the one new serial they
+// all get, from the largest of theirs. Returns 0 when each field has room
+// for it and it fits an SOA record; SI_ENOSPACE (the new serial may still
+// be too large) or another code when not.
+static int planincrement(FILE* fp, time_t now, soascan_t* scan, serial_t* pserial,
+                         incinfo_t* info) {
+  const int rc = scanserials(fp, scan, true);
+  info->sawsoa = scan->sawsoa;
+  if (rc != 0) return rc;
+  serial_t old = 0;
+  for (int k = 0; k < scan->count; ++k) old = scan->soa[k].value > old ? scan->soa[k].value : old;
+  *pserial = newserial(old, now);
+  for (int k = 0; k < scan->count && info->width == 0; ++k) {
+    const long needed = neededwidth(scan->soa[k], *pserial);
+    if (scan->soa[k].width < needed) {
+      info->width = scan->soa[k].width;
+      info->needed = needed;
+    }
+  }
+  info->widenable = *pserial <= SERIAL_MAX;
+  if (info->width != 0) return SI_ENOSPACE;
+  return *pserial > SERIAL_MAX ? SI_ETOOBIG : 0;
+}
+
+// Writes serial into every field of scan in place and syncs the file.
+static int writeinplace(FILE* fp, const soascan_t& scan, serial_t serial) {
+  for (int k = 0; k < scan.count; ++k)
+    if (fseek(fp, scan.soa[k].start, SEEK_SET) != 0 ||
+        !writefield(fp, serial, scan.soa[k].width))
+      return SI_EWRITE;
+  if (fflush(fp) != 0) return SI_EWRITE;
   // The file counts as done once the new serial is on the disk; a stream
   // without a descriptor has no disk to reach.
   const int fd = fileno(fp);
-  if (fd >= 0 && fsync(fd) != 0) return closewith(fp, SI_EWRITE);
-  return closewith(fp, 0);
+  if (fd >= 0 && fsync(fd) != 0) return SI_EWRITE;
+  return 0;
 }
 
-int incserial(const char* path, time_t now) {
-  // Updated in place, so that the file keeps its inode, owner, mode and
-  // hard links. Opened without waiting, so that a FIFO or a device is
-  // refused before anything is read from it.
-  const int fd = open(path, O_RDWR | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return SI_ENOOPEN;
+int incserialfp(FILE* fp, time_t now, incinfo_t* info) {
+  SI_ASSERT(fp != nullptr);
+  incinfo_t none;
+  if (info == nullptr) info = &none;
+  soascan_t scan;
+  serial_t serial;
+  int rc = planincrement(fp, now, &scan, &serial, info);
+  if (rc == 0) rc = writeinplace(fp, scan, serial);
+  return closewith(fp, rc);
+}
+
+// Copies in to out with serial in place of the digits of every record of
+// scan; every other byte stays as it was.
+static bool copywidened(FILE* in, FILE* out, const soascan_t& scan, serial_t serial) {
+  if (fseek(in, 0, SEEK_SET) != 0) return false;
+  int k = 0;
+  int c;
+  for (long off = 0; (c = getc_unlocked(in)) != EOF; ++off) {
+    if (k < scan.count && off >= scan.soa[k].start) {
+      if (off == scan.soa[k].start && fprintf(out, "%lu", serial) < 0) return false;
+      if (off + 1 == scan.soa[k].start + scan.soa[k].digits) ++k;
+      continue;
+    }
+    if (putc_unlocked(c, out) == EOF) return false;
+  }
+  return ferror(in) == 0 && k == scan.count;
+}
+
+// Syncs the folder of path, so that a rename in it reaches the disk.
+static bool syncfolder(const char* path) {
+  char folder[PATH_MAX];
+  const char* slash = strrchr(path, '/');
+  if (slash == nullptr) snprintf(folder, sizeof folder, ".");
+  else snprintf(folder, sizeof folder, "%.*s", static_cast<int>(slash == path ? 1 : slash - path), path);
+  const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = fsync(fd) == 0;
+  return close(fd) == 0 && ok;
+}
+
+// Writes the file of fd anew beside it with serial in every SOA record,
+// with the old file's mode, owner and group, and renames it over path
+// while path still names the locked file. On failure the old file stays
+// and the temporary is removed.
+static int writewidened(FILE* fp, int fd, const char* path, const struct stat& st,
+                        const soascan_t& scan, serial_t serial) {
+  // A symbolic link stays: the file it points to is replaced.
+  char target[PATH_MAX];
+  char temp[PATH_MAX + sizeof ".serialinc.XXXXXX"];
+  if (realpath(path, target) == nullptr) return SI_EWIDEN;
+  snprintf(temp, sizeof temp, "%s.serialinc.XXXXXX", target);
+  const int tfd = mkostemp(temp, O_CLOEXEC);
+  if (tfd < 0) return SI_EWIDEN;
+  // The owner and group where the process may set them, else the group
+  // alone; a file that stays ours is no failure.
+  if (fchown(tfd, st.st_uid, st.st_gid) != 0) (void)!fchown(tfd, static_cast<uid_t>(-1), st.st_gid);
+  FILE* out = fdopen(tfd, "w");
+  bool ok = out != nullptr && fchmod(tfd, st.st_mode & 07777) == 0 &&
+            copywidened(fp, out, scan, serial) && fflush(out) == 0 && fsync(tfd) == 0;
+  if (out != nullptr) ok = fclose(out) == 0 && ok;
+  else close(tfd);
+  int rc = ok ? 0 : SI_EWIDEN;
+  if (rc == 0 && !islive(fd, path)) rc = SI_EREPLACED;
+  if (rc == 0 && rename(temp, target) != 0) rc = SI_EWIDEN;
+  if (rc != 0) unlink(temp);
+  else if (!syncfolder(target)) rc = SI_EWIDEN;
+  return rc;
+}
+
+int incserial(const char* path, time_t now, bool widen, incinfo_t* info) {
+  incinfo_t none;
+  if (info == nullptr) info = &none;
   struct stat st;
   // The lock is held from before the serial is read until the new one is
   // on the disk and the file closed: concurrent increments take turns.
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !lockfile(fd, LOCK_EX)) {
-    close(fd);
-    return SI_ENOOPEN;
-  }
+  const int fd = openlocked(path, &st);
+  if (fd < 0) return fd;
   FILE* fp = fdopen(fd, "r+");
   if (fp == nullptr) {
     close(fd);
     return SI_ENOOPEN;
   }
-  return incserialfp(fp, now);
+  // Every line is read: large reads keep a large zone quick.
+  static char readbuf[READSIZE];
+  if (setvbuf(fp, readbuf, _IOFBF, sizeof readbuf) != 0) return closewith(fp, SI_ENOOPEN);
+  soascan_t scan;
+  serial_t serial;
+  int rc = planincrement(fp, now, &scan, &serial, info);
+  // Updated in place where the fields have room, so that the file keeps
+  // its inode and hard links; -U writes it anew where they have not.
+  if (rc == 0) rc = writeinplace(fp, scan, serial);
+  else if (rc == SI_ENOSPACE && widen)
+    rc = serial > SERIAL_MAX ? SI_ETOOBIG : writewidened(fp, fd, path, st, scan, serial);
+  return closewith(fp, rc);
+}
+
+void reportincerror(const char* path, int code, const incinfo_t& info) {
+  fprintf(stderr, "Can not increment serial number in %s\n", path);
+  fprintf(stderr, "error %d:  %s", code, incerrmsg(code));
+  if (code == SI_EEOF) fprintf(stderr, info.sawsoa ? ": nothing after the SOA line" : ": no SOA record");
+  if (code == SI_ENOSPACE) {
+    fprintf(stderr, ": field of %ld characters, %ld needed", info.width, info.needed);
+    if (info.widenable) fputs(" (-U widens it)", stderr);
+  }
+  fputc('\n', stderr);
 }
 
 void reportoutputerror(const char* prog, int err) {
@@ -397,7 +685,7 @@ void reportoutputerror(const char* prog, int err) {
 // Messages on standard error go unchecked: every one of them comes with a
 // failing exit status already, and there is nowhere left to report to.
 static void usage(const char* prog) {
-  fprintf(stderr, "usage: %s {-s serial | [-u] zonefile [...]}\n", prog);
+  fprintf(stderr, "usage: %s {-s serial | [-u | -U] zonefile [...]}\n", prog);
 }
 
 static int usageerror(const char* prog, const char* msg) {
@@ -427,20 +715,25 @@ int serialinc_main(int argc, char* const argv[], FILE* out, si_clock clock) {
 
   int first = 1;
   bool increment = false;
+  bool widen = false;
   const char* opt = argv[1];
   if (opt[0] == '-') {
     if (opt[1] == 's') {
       if (argc != 3) return usageerror(prog, "Option -s requires an argument");
       serial_t serial;
       const int n = serialfromstr(argv[2], &serial);
-      if (n == 0 || argv[2][n] != '\0') return usageerror(prog, "serial must be a decimal number");
+      if (n == 0 || argv[2][n] != '\0' || serial > SERIAL_MAX) {
+        fprintf(stderr, "serial must be a decimal number from 0 to 4294967295: %s\n", argv[2]);
+        return usageerror(prog, nullptr);
+      }
       int err = 0;
       errno = 0;
       noteoutput(&err, printserial(out, nullptr, serial) != 0);
       return finishoutput(out, prog, err, SI_EXIT_OK);
     }
-    if (opt[1] != 'u') return usageerror(prog, "illegal option");
+    if (opt[1] != 'u' && opt[1] != 'U') return usageerror(prog, "illegal option");
     increment = true;
+    widen = opt[1] == 'U';
     first = 2;
   }
 
@@ -449,10 +742,10 @@ int serialinc_main(int argc, char* const argv[], FILE* out, si_clock clock) {
   for (int i = first; i < argc; ++i) {
     const char* path = argv[i];
     if (increment) {
-      const int rc = incserial(path, clock());
+      incinfo_t info;
+      const int rc = incserial(path, clock(), widen, &info);
       if (rc != 0) {
-        fprintf(stderr, "Can not increment serial number in %s\n", path);
-        fprintf(stderr, "error %d:  %s\n", rc, incerrmsg(rc));
+        reportincerror(path, rc, info);
         status = SI_EXIT_FAILED;
       }
       continue;

@@ -32,6 +32,10 @@ enum : int {
   SI_EXIT_FAILED = 2,  // some file could not be handled, or output was lost
 };
 
+// The most SOA records a zone file may hold; every one counts, as an AXFR
+// dump holds the same one first and last.
+constexpr int SOA_MAX = 16;
+
 // Codes of incserial; incerrmsg gives their messages.
 enum : int {
   SI_ENOOPEN = -1,   // the file could not be opened for updating
@@ -41,6 +45,9 @@ enum : int {
   SI_ECLOSE = -5,    // closing the file failed
   SI_ETOOBIG = -6,   // the new serial would not fit an SOA record
   SI_EWRITE = -7,    // positioning in or writing to the file failed
+  SI_EREPLACED = -8, // the file was replaced each time its lock was taken
+  SI_ETOOMANY = -9,  // more than SOA_MAX SOA records
+  SI_EWIDEN = -10,   // the widened copy could not be written or renamed
 };
 // The message of one of the codes above. Must not be given any other code.
 const char* incerrmsg(int code);
@@ -61,20 +68,42 @@ int serialfromstr(const char* str, serial_t* pserial);
 // reading. Returns 0, or -1 when the stream failed.
 int printserial(FILE* out, const char* name, serial_t serial);
 
-// Print mode: the serial of the file at path, read where incserial would
-// rewrite it, under a shared lock (where the file system has locks).
-// Returns 0, or -1 when the file cannot be read or holds no serial there.
+// Print mode: the serial of the file's first SOA record, read where
+// incserial would rewrite it, under a shared lock (where the file system
+// has locks). Returns 0, or -1 when the file cannot be read or holds no
+// serial there.
 int readserial(const char* path, serial_t* pserial);
 
-// Increment mode: rewrites the serial of the file at path in place, under
-// an exclusive lock, and syncs it to the disk. Returns 0 or one of the
-// negative codes above; SI_ENOOPEN also for a path that is not a regular
-// file, which is not read from.
-int incserial(const char* path, time_t now);
-// The same on a stream opened for updating, which it closes in any case;
-// the stream must allow positioning. It is synced when it has a descriptor.
-// Must not be given a null fp.
-int incserialfp(FILE* fp, time_t now);
+// What a failed increment saw, for its message.
+struct incinfo_t {
+  bool sawsoa = false;     // SI_EEOF: an SOA line came, but no serial after it
+  long width = 0;          // SI_ENOSPACE: the first field too narrow, its width
+  long needed = 0;         // SI_ENOSPACE: the width the new serial needs there
+  bool widenable = false;  // SI_ENOSPACE: the new serial fits an SOA record
+};
+
+// Increment mode: gives every SOA record of the file at path the same new
+// serial, in place, under an exclusive lock on the file the path names
+// while it is held, and syncs it to the disk. With widen, a file whose
+// fields lack room is written anew beside it with the serials widened and
+// renamed over it. Returns 0 or one of the negative codes above, and fills
+// info (when not null) for the message; SI_ENOOPEN also for a path that is
+// not a regular file, which is not read from. Must not be given a null
+// path.
+int incserial(const char* path, time_t now, bool widen, incinfo_t* info);
+// The same in place on a stream opened for updating, which it closes in
+// any case; the stream must allow positioning. It is synced when it has a
+// descriptor. Must not be given a null fp; info may be null.
+int incserialfp(FILE* fp, time_t now, incinfo_t* info);
+
+// Writes the two lines of a failed increment of path, with code and what
+// info says, to standard error. Must not be given code 0.
+void reportincerror(const char* path, int code, const incinfo_t& info);
+
+// Sets the status flags of fd to flags, which F_GETFL returned for it,
+// without O_NONBLOCK. Returns 0, or -1 when flags is -1 (F_GETFL failed)
+// or F_SETFL fails; fd is then left as it was.
+int dropnonblock(int fd, int flags);
 
 // The clock the command reads; tests hand in their own.
 using si_clock = time_t (*)();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -195,6 +197,23 @@ const std::string longcomment =
 // A header comment with "in" and then "SOA" and more after them.
 const std::string header = "; Remember to increment the SOA serial (YYYYMMDDnn) on every change\n";
 
+// Comment lines, n bytes in all.
+std::string filler(size_t n) {
+  std::string text;
+  while (n - text.size() >= 64) text += ";" + std::string(62, 'x') + "\n";
+  const size_t rest = n - text.size();
+  if (rest == 1) text += "\n";
+  if (rest > 1) text += ";" + std::string(rest - 2, 'x') + "\n";
+  return text;
+}
+
+// A one-line SOA record whose type "SOA" begins at offset at of the file,
+// 600 bytes after the start of its line.
+std::string soaat(size_t at, const char* serial) {
+  const std::string head = "@" + std::string(596, ' ') + "IN ";
+  return filler(at - head.size()) + head + "SOA ns. hm. " + serial + " 1 2 3 4\n";
+}
+
 // Both modes read the serial at the same place: print mode reads there the
 // number that -u rewrites, and fails where -u finds no serial.
 TEST_F(SerialincTest, IncrementRewritesTheField) {
@@ -301,6 +320,62 @@ TEST_F(SerialincTest, IncrementRewritesTheField) {
       {"largest serial", "@ IN SOA ns. hm. (\n4294967295 )\n", 4294967295, SI_ETOOBIG, ""},
       {"number beyond 64 bits", "@ IN SOA ns. hm. (\n99999999999999999999999 )\n", 0,
        SI_ENOSERIAL, ""},
+      // Zones are searched 64 KiB at a time: an SOA whose type lies across
+      // the end of such a piece, or whose line begins in the piece before.
+      {"type across the end of a piece, first byte", soaat(65534, "2024010101"), 2024010101, 0,
+       soaat(65534, "2026030401")},
+      {"type across the end of a piece, second byte", soaat(65535, "2024010101"), 2024010101, 0,
+       soaat(65535, "2026030401")},
+      {"type at the start of the second piece", soaat(65536, "2024010101"), 2024010101, 0,
+       soaat(65536, "2026030401")},
+      {"type far into the file", soaat(200000, "2024010101"), 2024010101, 0,
+       soaat(200000, "2026030401")},
+      {"the second SOA record pieces after the first",
+       "@ SOA ns. hm. 2024010101 1 2 3 4\n" + filler(140000) + "@ SOA ns. hm. 2024010101 1 2 3 4\n",
+       2024010101, 0,
+       "@ SOA ns. hm. 2026030401 1 2 3 4\n" + filler(140000) + "@ SOA ns. hm. 2026030401 1 2 3 4\n"},
+      // Between the owner and the type: a TTL, the class, both in either
+      // order, or neither; the class in any case, and IN only.
+      {"class before the TTL", "@ IN 3600 SOA ns. hm. (\n 2024010101 )\n", 2024010101, 0,
+       "@ IN 3600 SOA ns. hm. (\n 2026030401 )\n"},
+      {"TTL without class", "@ 3600 SOA ns. hm. (\n 2024010101 )\n", 2024010101, 0,
+       "@ 3600 SOA ns. hm. (\n 2026030401 )\n"},
+      {"TTL with units without class, serial on the line",
+       "example.com. 1h30m SOA ns. hm. 2024010101 3600 900 604800 86400\n", 2024010101, 0,
+       "example.com. 1h30m SOA ns. hm. 2026030401 3600 900 604800 86400\n"},
+      {"neither TTL nor class", "@ SOA ns. hm. 2024010101 3600 900 604800 86400\n", 2024010101,
+       0, "@ SOA ns. hm. 2026030401 3600 900 604800 86400\n"},
+      {"no owner, no class, lower-case type", "\tsoa ns. hm. (\n 2024010101 )\n", 2024010101,
+       0, "\tsoa ns. hm. (\n 2026030401 )\n"},
+      {"class in mixed case after a TTL in mixed case", "@ 1D In Soa ns. hm. (\n 2024010101 )\n",
+       2024010101, 0, "@ 1D In Soa ns. hm. (\n 2026030401 )\n"},
+      {"class CH is not ours", "@ CH SOA ns. hm. (\n 2024010101 )\n", 0, SI_EEOF, ""},
+      {"class HS after a TTL is not ours", "@ 3600 HS SOA ns. hm. (\n 2024010101 )\n", 0,
+       SI_EEOF, ""},
+      {"class in a comment does not count", "@ 3600 ; CH\n@ SOA ns. hm. (\n 2024010101 )\n",
+       2024010101, 0, "@ 3600 ; CH\n@ SOA ns. hm. (\n 2026030401 )\n"},
+      {"soa as data of another type is no SOA line",
+       "www IN TXT soa ns. hm. 1234567890 1 2 3 4\n@ SOA ns. hm. (\n 2024010101 )\n",
+       2024010101, 0,
+       "www IN TXT soa ns. hm. 1234567890 1 2 3 4\n@ SOA ns. hm. (\n 2026030401 )\n"},
+      {"two TTLs are no SOA line", "@ 3600 3600 SOA ns. hm. (\n 2024010101 )\n", 0, SI_EEOF,
+       ""},
+      {"a directive is no SOA line", "$ORIGIN soa\n@ SOA ns. hm. (\n 2024010101 )\n",
+       2024010101, 0, "$ORIGIN soa\n@ SOA ns. hm. (\n 2026030401 )\n"},
+      // Every SOA record gets the same new serial, from the largest.
+      {"AXFR dump: the SOA record first and last",
+       "@ 3600 IN SOA ns. hm. 2024010101 3600 900 604800 86400\n@ 3600 IN NS ns.\n"
+       "@ 3600 IN SOA ns. hm. 2024010101 3600 900 604800 86400\n",
+       2024010101, 0,
+       "@ 3600 IN SOA ns. hm. 2026030401 3600 900 604800 86400\n@ 3600 IN NS ns.\n"
+       "@ 3600 IN SOA ns. hm. 2026030401 3600 900 604800 86400\n"},
+      {"two SOA records with different serials: both raised past the larger",
+       "@ SOA ns. hm. (\n 2024010101 )\n@ SOA ns. hm. (\n 2027010105 )\n", 2024010101, 0,
+       "@ SOA ns. hm. (\n 2027010106 )\n@ SOA ns. hm. (\n 2027010106 )\n"},
+      {"the second SOA record narrow: neither is changed",
+       "@ SOA ns. hm. (\n 41         )\n@ SOA ns. hm. (\n 41 )\n", 41, SI_ENOSPACE, ""},
+      {"the second SOA record without serial: neither is changed",
+       "@ SOA ns. hm. (\n 41         )\n@ SOA ns. hm. (\n x )\n", 41, SI_ENOSERIAL, ""},
   };
   int n = 0;
   for (const Row& row : rows) {
@@ -309,7 +384,7 @@ TEST_F(SerialincTest, IncrementRewritesTheField) {
     serial_t serial = 0;
     EXPECT_EQ(readserial(path.c_str(), &serial), row.serial != 0 ? 0 : -1);
     EXPECT_EQ(serial, row.serial);
-    EXPECT_EQ(incserial(path.c_str(), NOW), row.rc);
+    EXPECT_EQ(incserial(path.c_str(), NOW, false, nullptr), row.rc);
     EXPECT_EQ(readfile(path), row.after.empty() ? row.before : row.after);
   }
 }
@@ -319,15 +394,103 @@ TEST_F(SerialincTest, IncrementKeepsTheFile) {
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
   struct stat before, after;
   ASSERT_EQ(stat(path.c_str(), &before), 0);
-  EXPECT_EQ(incserial(path.c_str(), NOW), 0);
+  EXPECT_EQ(incserial(path.c_str(), NOW, false, nullptr), 0);
   ASSERT_EQ(stat(path.c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(after.st_size, before.st_size);
   EXPECT_EQ(after.st_mode, before.st_mode);
 }
 
+TEST_F(SerialincTest, TooManySoaRecords) {
+  std::string zone;
+  for (int k = 0; k <= SOA_MAX; ++k) zone += "@ SOA ns. hm. (\n 41         )\n";
+  const std::string path = writefile("zone", zone);
+  EXPECT_EQ(incserial(path.c_str(), NOW, false, nullptr), SI_ETOOMANY);
+  EXPECT_EQ(readfile(path), zone);
+}
+
+// The names in dir, but . and ..
+std::vector<std::string> listdir(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return names;
+  while (const dirent* e = readdir(d))
+    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// -U: where a field lacks room the file is written anew with the serial
+// widened and every other byte kept; where all have room, as -u.
+TEST_F(SerialincTest, WidenWritesTheFileAnew) {
+  struct Row {
+    const char* what;
+    std::string before;
+    int rc;
+    std::string after;
+    bool replaced;  // a new inode
+  } rows[] = {
+      {"narrow counter", "@ IN SOA ns. hm. 2 3600 900 604800 86400\n", 0,
+       "@ IN SOA ns. hm. 3 3600 900 604800 86400\n", true},
+      {"date against its comment, tabs kept", "@\tSOA\tns. hm. (\n\t2024010101; serial\n\t3600 )\n",
+       0, "@\tSOA\tns. hm. (\n\t2026030401; serial\n\t3600 )\n", true},
+      {"narrow counter becoming wider", "@ SOA ns. hm. (\n\t99\t\t; serial\n\t3600 )\n", 0,
+       "@ SOA ns. hm. (\n\t100\t\t; serial\n\t3600 )\n", true},
+      {"AXFR dump, both narrow", "@ SOA ns. hm. 7 1 2 3 4\n@ NS ns.\n@ SOA ns. hm. 7 1 2 3 4\n", 0,
+       "@ SOA ns. hm. 8 1 2 3 4\n@ NS ns.\n@ SOA ns. hm. 8 1 2 3 4\n", true},
+      {"field with room: in place, padded as -u", "@ SOA ns. hm. (\n 41         )\n", 0,
+       "@ SOA ns. hm. (\n 42         )\n", false},
+      {"new serial beyond 32 bits", "@ SOA ns. hm. (\n4294967295)\n", SI_ETOOBIG, "", false},
+  };
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string name = "zone" + std::to_string(n++);
+    const std::string path = writefile(name, row.before);
+    ASSERT_EQ(chmod(path.c_str(), 0604), 0);
+    struct stat before, after;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    EXPECT_EQ(incserial(path.c_str(), NOW, true, nullptr), row.rc);
+    EXPECT_EQ(readfile(path), row.after.empty() ? row.before : row.after);
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino != before.st_ino, row.replaced);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    // No temporary is left beside it.
+    EXPECT_EQ(listdir(dir).size(), static_cast<size_t>(n));
+  }
+}
+
+TEST_F(SerialincTest, WidenKeepsASymbolicLink) {
+  const std::string path = writefile("zone", "@ SOA ns. hm. 2 1 2 3 4\n");
+  const std::string link = dir + "/link";
+  ASSERT_EQ(symlink("zone", link.c_str()), 0);
+  made.push_back(link);
+  EXPECT_EQ(incserial(link.c_str(), NOW, true, nullptr), 0);
+  struct stat st;
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(readfile(path), "@ SOA ns. hm. 3 1 2 3 4\n");
+}
+
+// A failed F_GETFL (-1) must not become the descriptor's flags: every bit
+// set would make each write an append at the end of the zone.
+TEST(DropNonblock, RefusesFailedFlags) {
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_NONBLOCK), 0);
+  EXPECT_EQ(dropnonblock(fds[1], -1), -1);
+  EXPECT_EQ(fcntl(fds[1], F_GETFL) & (O_APPEND | O_NONBLOCK), O_NONBLOCK);
+  EXPECT_EQ(dropnonblock(fds[1], fcntl(fds[1], F_GETFL)), 0);
+  EXPECT_EQ(fcntl(fds[1], F_GETFL) & (O_APPEND | O_NONBLOCK), 0);
+  close(fds[0]);
+  close(fds[1]);
+  EXPECT_EQ(dropnonblock(fds[1], O_RDWR), -1);
+}
+
 TEST_F(SerialincTest, IncrementWithoutFile) {
-  EXPECT_EQ(incserial((dir + "/missing").c_str(), NOW), SI_ENOOPEN);
+  EXPECT_EQ(incserial((dir + "/missing").c_str(), NOW, false, nullptr), SI_ENOOPEN);
 }
 
 // A zone file in memory whose writing or closing can be made to fail.
@@ -401,7 +564,7 @@ TEST(IncSerialFp, ReportsFailingWritesAndCloses) {
     ck.failclose = row.failclose;
     FILE* fp = cookieopen(&ck, "r+");
     ASSERT_NE(fp, nullptr);
-    EXPECT_EQ(incserialfp(fp, NOW), row.rc);
+    EXPECT_EQ(incserialfp(fp, NOW, nullptr), row.rc);
     EXPECT_TRUE(ck.closed);
     EXPECT_EQ(ck.data, row.after);
   }
@@ -460,7 +623,7 @@ TEST_F(SerialincTest, MainUsesTheClockItIsGiven) {
   EXPECT_EQ(runmain({"-u", zone.c_str(), none.c_str()}, stdout, &err), SI_EXIT_FAILED);
   EXPECT_EQ(readfile(zone), "@ IN SOA ns. hm. (\n 1772625601 )\n");
   EXPECT_EQ(err, "Can not increment serial number in " + none +
-                     "\nerror -2:  unexpected end of file\n");
+                     "\nerror -2:  unexpected end of file: no SOA record\n");
 }
 
 TEST_F(SerialincTest, MainReportsLostOutput) {

@@ -217,6 +217,83 @@ ns1 1D IN AAAA 2001:db8::53
 ZONE
 check ttl.test db.ttl.test 1000000041 1000000042
 
+# SOA records without the class, as Knot, ldns and many generators write
+# them: with a TTL, with neither, and the class after the TTL in mixed case.
+zone db.noclass.test <<'ZONE'
+$ORIGIN noclass.test.
+$TTL 3600
+@ 3600 SOA ns1 hostmaster ( 2099010105 7200 900 1209600 3600 )
+ZONE
+check noclass.test db.noclass.test 2099010105 2099010106
+zone db.bare.test <<'ZONE'
+$ORIGIN bare.test.
+$TTL 3600
+@ SOA ns1 hostmaster 1000000041 7200 900 1209600 3600
+ZONE
+check bare.test db.bare.test 1000000041 1000000042
+zone db.order.test <<'ZONE'
+$ORIGIN order.test.
+$TTL 3600
+@ In 1h SOA ns1 hostmaster (
+	2000000000 ; serial
+	7200 900 1209600 3600 )
+ZONE
+check order.test db.order.test 2000000000 2000000001
+
+# check_all ZONE FILE OLD NEW [-U]: the zone loads with OLD; serialinc -u
+# (or -U) gives every SOA record NEW, the zone loads with it, serialinc
+# prints it, and nothing but the serial fields changed.
+check_all() {
+  local zone=$1 file=$work/$2 old=$3 new=$4 mode=${5:--u} got
+  got=$(loaded_serial "$zone" "$file")
+  [ "$got" = "$old" ] || fail "$2: loads with serial '$got' before the increment, expected $old"
+  cp "$file" "$file.orig"
+  "$serialinc" "$mode" "$file" || fail "$2: serialinc $mode failed"
+  got=$(loaded_serial "$zone" "$file")
+  if [ "$got" != "$new" ]; then
+    fail "$2: loads with serial '$got' after serialinc $mode, expected $new"
+    named-checkzone "$zone" "$file" >&2
+  fi
+  check_printed "$2" "$new"
+  if [ "$(perl -0777 -pe "s/(?<![0-9])$old(?![0-9])/<serial>/g" "$file.orig")" != \
+       "$(perl -0777 -pe "s/(?<![0-9])$new(?![0-9])/<serial>/g" "$file")" ]; then
+    fail "$2: bytes other than the serials changed"
+    diff "$file.orig" "$file" >&2
+  fi
+}
+
+# A zone saved from dig AXFR: the SOA record first and last, both raised.
+cat >"$work/db.axfr.test" <<'ZONE'
+; <<>> DiG 9.18 <<>> @127.0.0.1 axfr.test AXFR
+axfr.test.		3600	IN	SOA	ns1.axfr.test. hostmaster.axfr.test. 2099010105 7200 900 1209600 3600
+axfr.test.		3600	IN	NS	ns1.axfr.test.
+ns1.axfr.test.		3600	IN	AAAA	2001:db8::53
+axfr.test.		3600	IN	SOA	ns1.axfr.test. hostmaster.axfr.test. 2099010105 7200 900 1209600 3600
+;; XFR size: 4 records (messages 1, bytes 180)
+ZONE
+check_all axfr.test db.axfr.test 2099010105 2099010106
+[ "$(grep -c 2099010106 "$work/db.axfr.test")" = 2 ] || fail "db.axfr.test: not both SOA records raised"
+
+# -U on narrow serial fields, as in the zone files Debian's bind9 ships.
+cat >"$work/db.local" <<'ZONE'
+$TTL	604800
+@	IN	SOA	localhost. root.localhost. (
+			      2		; Serial
+			 604800		; Refresh
+			  86400		; Retry
+			2419200		; Expire
+			 604800 )	; Negative Cache TTL
+@	IN	NS	localhost.
+@	IN	A	127.0.0.1
+ZONE
+check_all localhost db.local 2 3 -U
+zone db.narrow.test <<'ZONE'
+$ORIGIN narrow.test.
+$TTL 3600
+@ SOA ns1 hostmaster 999 7200 900 1209600 3600
+ZONE
+check_all narrow.test db.narrow.test 999 1000 -U
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed" >&2
   exit 1

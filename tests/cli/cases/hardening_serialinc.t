@@ -24,7 +24,7 @@ $ ls -A folder; wc -c < empty
 |Can not increment serial number in folder
 |error -1:  couldn't open zone file for modifying
 |Can not increment serial number in empty
-|error -2:  unexpected end of file
+|error -2:  unexpected end of file: no SOA record
 |couldn't read serial number from file folder
 |couldn't read serial number from file empty
 
@@ -44,9 +44,9 @@ $ serialinc -u db.paren db.line
 |\ no newline
 --- stderr
 |Can not increment serial number in db.paren
-|error -2:  unexpected end of file
+|error -2:  unexpected end of file: nothing after the SOA line
 |Can not increment serial number in db.line
-|error -2:  unexpected end of file
+|error -2:  unexpected end of file: nothing after the SOA line
 --- status 2
 
 === a serial field of 9 characters is refused, one of 10 is rewritten
@@ -70,7 +70,7 @@ $ serialinc -u db.nine db.ten db.tenline
 |\ no newline
 --- stderr
 |Can not increment serial number in db.nine
-|error -4:  not enough space left for serialno
+|error -4:  not enough space left for serialno: field of 9 characters, 10 needed (-U widens it)
 --- status 2
 
 === lines of 4094 to 8191 characters before the SOA record: the serial and nothing else changes
@@ -109,3 +109,23 @@ $ timeout 10 serialinc -u fifo /dev/null dir; echo "status $?"
 |error -1:  couldn't open zone file for modifying
 |Can not increment serial number in dir
 |error -1:  couldn't open zone file for modifying
+
+=== print mode on a full device with time-stamp serials: the error of the failed write is named
+$ serialinc $(printf 'db %.0s' $(seq 100)) 2>&1 >/dev/full | sed 's|^[^ ]*serialinc: |serialinc: |' >&2; exit ${PIPESTATUS[0]}
+--- file db
+|@ IN SOA ns. hm. (
+|  1700000000 ; serial
+|  3600 )
+--- stderr
+|serialinc: error on writing standard output: No space left on device
+--- status 2
+
+=== print mode on a full device with date serials: the error of the failed write is named
+$ serialinc $(printf 'db %.0s' $(seq 100)) 2>&1 >/dev/full | sed 's|^[^ ]*serialinc: |serialinc: |' >&2; exit ${PIPESTATUS[0]}
+--- file db
+|@ IN SOA ns. hm. (
+|  2024010101 ; serial
+|  3600 )
+--- stderr
+|serialinc: error on writing standard output: No space left on device
+--- status 2

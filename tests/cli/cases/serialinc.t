@@ -5,42 +5,52 @@
 === no argument: the usage line
 $ serialinc 2>&1 >/dev/null | sed 's|^\(usage: \)[^ ]*serialinc |\1serialinc |' >&2; exit ${PIPESTATUS[0]}
 --- stderr
-|usage: serialinc {-s serial | [-u] zonefile [...]}
+|usage: serialinc {-s serial | [-u | -U] zonefile [...]}
 --- status 1
 
 === -s without its argument
 $ serialinc -s 2>&1 >/dev/null | sed 's|^\(usage: \)[^ ]*serialinc |\1serialinc |' >&2; exit ${PIPESTATUS[0]}
 --- stderr
 |Option -s requires an argument
-|usage: serialinc {-s serial | [-u] zonefile [...]}
+|usage: serialinc {-s serial | [-u | -U] zonefile [...]}
 --- status 1
 
 === -s with two arguments
 $ serialinc -s 1 2 2>&1 >/dev/null | sed 's|^\(usage: \)[^ ]*serialinc |\1serialinc |' >&2; exit ${PIPESTATUS[0]}
 --- stderr
 |Option -s requires an argument
-|usage: serialinc {-s serial | [-u] zonefile [...]}
+|usage: serialinc {-s serial | [-u | -U] zonefile [...]}
 --- status 1
 
 === -s with something that is no number
 $ serialinc -s 12a 2>&1 >/dev/null | sed 's|^\(usage: \)[^ ]*serialinc |\1serialinc |' >&2; exit ${PIPESTATUS[0]}
 --- stderr
-|serial must be a decimal number
-|usage: serialinc {-s serial | [-u] zonefile [...]}
+|serial must be a decimal number from 0 to 4294967295: 12a
+|usage: serialinc {-s serial | [-u | -U] zonefile [...]}
+--- status 1
+
+=== -s with a number no serial can hold, and the largest one
+$ serialinc -s 4294967295
+$ serialinc -s 4294967296 2>&1 >/dev/null | sed 's|^\(usage: \)[^ ]*serialinc |\1serialinc |' >&2; exit ${PIPESTATUS[0]}
+--- stdout
+|4294967295	4294-96-72 Version 95
+--- stderr
+|serial must be a decimal number from 0 to 4294967295: 4294967296
+|usage: serialinc {-s serial | [-u | -U] zonefile [...]}
 --- status 1
 
 === an unknown option
 $ serialinc -x zone 2>&1 >/dev/null | sed 's|^\(usage: \)[^ ]*serialinc |\1serialinc |' >&2; exit ${PIPESTATUS[0]}
 --- stderr
 |illegal option
-|usage: serialinc {-s serial | [-u] zonefile [...]}
+|usage: serialinc {-s serial | [-u | -U] zonefile [...]}
 --- status 1
 
 === a dash alone is an option too
 $ serialinc - 2>&1 >/dev/null | sed 's|^\(usage: \)[^ ]*serialinc |\1serialinc |' >&2; exit ${PIPESTATUS[0]}
 --- stderr
 |illegal option
-|usage: serialinc {-s serial | [-u] zonefile [...]}
+|usage: serialinc {-s serial | [-u | -U] zonefile [...]}
 --- status 1
 
 === -s in each style, at the boundaries, and only two characters looked at
@@ -144,9 +154,9 @@ $ serialinc -u missing db.none db.narrow db.good
 |Can not increment serial number in missing
 |error -1:  couldn't open zone file for modifying
 |Can not increment serial number in db.none
-|error -2:  unexpected end of file
+|error -2:  unexpected end of file: no SOA record
 |Can not increment serial number in db.narrow
-|error -4:  not enough space left for serialno
+|error -4:  not enough space left for serialno: field of 3 characters, 10 needed (-U widens it)
 --- status 2
 
 === -u refuses serials beyond 32 bits and numbers wider than their field
@@ -169,7 +179,7 @@ $ serialinc -u db.max db.wide
 |Can not increment serial number in db.max
 |error -6:  serial number would exceed 4294967295
 |Can not increment serial number in db.wide
-|error -4:  not enough space left for serialno
+|error -4:  not enough space left for serialno: field of 10 characters, 12 needed
 --- status 2
 
 === -u without files does nothing

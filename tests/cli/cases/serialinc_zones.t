@@ -75,7 +75,7 @@ $ serialinc -u db.one db.two
 |db.two                        	 999999999
 --- stderr
 |Can not increment serial number in db.one
-|error -4:  not enough space left for serialno
+|error -4:  not enough space left for serialno: field of 10 characters, 11 needed (-U widens it)
 --- status 2
 
 === "(" before the serial on the SOA line
@@ -135,3 +135,117 @@ $ serialinc db.lower db.ttl
 |db.ttl                        	1000000041
 |db.lower                      	2099010106	2099-01-01 Version 06
 |db.ttl                        	1000000042
+
+=== SOA lines with a TTL, the class, both in either order or neither, the class in any case: both modes find them
+$ serialinc db.ttl db.none db.order db.case db.noowner
+$ serialinc -u db.ttl db.none db.order db.case db.noowner
+$ serialinc db.ttl db.none db.order db.case db.noowner
+--- file db.ttl
+|@ 3600 SOA ns1.example.com. hostmaster.example.com. (
+|	2099010105 ; serial
+|	7200 900 1209600 3600 )
+--- file db.none
+|example.com. SOA ns1.example.com. hostmaster.example.com. 1000000041 7200 900 1209600 3600
+--- file db.order
+|@ IN 1h SOA ns1.example.com. hostmaster.example.com. 2099010105 7200 900 1209600 3600
+--- file db.case
+|@ 1D In sOa ns1.example.com. hostmaster.example.com. (
+|	1000000041 ; serial
+|	7200 900 1209600 3600 )
+--- file db.noowner
+|$ORIGIN example.com.
+|	SOA	ns1 hostmaster 2099010105 7200 900 1209600 3600
+--- expect-file db.ttl
+|@ 3600 SOA ns1.example.com. hostmaster.example.com. (
+|	2099010106 ; serial
+|	7200 900 1209600 3600 )
+--- expect-file db.none
+|example.com. SOA ns1.example.com. hostmaster.example.com. 1000000042 7200 900 1209600 3600
+--- expect-file db.order
+|@ IN 1h SOA ns1.example.com. hostmaster.example.com. 2099010106 7200 900 1209600 3600
+--- expect-file db.case
+|@ 1D In sOa ns1.example.com. hostmaster.example.com. (
+|	1000000042 ; serial
+|	7200 900 1209600 3600 )
+--- expect-file db.noowner
+|$ORIGIN example.com.
+|	SOA	ns1 hostmaster 2099010106 7200 900 1209600 3600
+--- stdout
+|db.ttl                        	2099010105	2099-01-01 Version 05
+|db.none                       	1000000041
+|db.order                      	2099010105	2099-01-01 Version 05
+|db.case                       	1000000041
+|db.noowner                    	2099010105	2099-01-01 Version 05
+|db.ttl                        	2099010106	2099-01-01 Version 06
+|db.none                       	1000000042
+|db.order                      	2099010106	2099-01-01 Version 06
+|db.case                       	1000000042
+|db.noowner                    	2099010106	2099-01-01 Version 06
+
+=== an SOA record of another class is not ours, and "soa" as the data of another type is no SOA line
+$ serialinc db.ch db.txt
+$ serialinc -u db.ch db.txt
+--- file db.ch
+|version.bind. 0 CH SOA ns1.example.com. hostmaster.example.com. 1000000041 7200 900 1209600 3600
+--- file db.txt
+|@ IN TXT soa ns1.example.com. hostmaster.example.com. 1000000041 7200 900 1209600 3600
+--- stderr
+|couldn't read serial number from file db.ch
+|couldn't read serial number from file db.txt
+|Can not increment serial number in db.ch
+|error -2:  unexpected end of file: no SOA record
+|Can not increment serial number in db.txt
+|error -2:  unexpected end of file: no SOA record
+--- status 2
+
+=== an AXFR dump holds the SOA record first and last: print shows the serial once, -u raises both
+$ serialinc db
+$ serialinc -u db
+$ serialinc db
+--- file db
+|; <<>> DiG 9.18 <<>> @127.0.0.1 example.com AXFR
+|example.com.		3600	IN	SOA	ns1.example.com. hostmaster.example.com. 2099010105 7200 900 1209600 3600
+|example.com.		3600	IN	NS	ns1.example.com.
+|www.example.com.	3600	IN	AAAA	2001:db8::1
+|example.com.		3600	IN	SOA	ns1.example.com. hostmaster.example.com. 2099010105 7200 900 1209600 3600
+|;; XFR size: 4 records (messages 1, bytes 200)
+--- expect-file db
+|; <<>> DiG 9.18 <<>> @127.0.0.1 example.com AXFR
+|example.com.		3600	IN	SOA	ns1.example.com. hostmaster.example.com. 2099010106 7200 900 1209600 3600
+|example.com.		3600	IN	NS	ns1.example.com.
+|www.example.com.	3600	IN	AAAA	2001:db8::1
+|example.com.		3600	IN	SOA	ns1.example.com. hostmaster.example.com. 2099010106 7200 900 1209600 3600
+|;; XFR size: 4 records (messages 1, bytes 200)
+--- stdout
+|db                            	2099010105	2099-01-01 Version 05
+|db                            	2099010106	2099-01-01 Version 06
+
+=== an AXFR dump whose last SOA record has no room is refused whole
+$ serialinc -u db
+--- file db
+|example.com.	3600	IN	SOA	ns1.example.com. hostmaster.example.com. 1000000041  7200 900 1209600 3600
+|example.com.	3600	IN	NS	ns1.example.com.
+|example.com.	3600	IN	SOA	ns1.example.com. hostmaster.example.com. 41 7200 900 1209600 3600
+--- expect-file db
+|example.com.	3600	IN	SOA	ns1.example.com. hostmaster.example.com. 1000000041  7200 900 1209600 3600
+|example.com.	3600	IN	NS	ns1.example.com.
+|example.com.	3600	IN	SOA	ns1.example.com. hostmaster.example.com. 41 7200 900 1209600 3600
+--- stderr
+|Can not increment serial number in db
+|error -4:  not enough space left for serialno: field of 3 characters, 11 needed (-U widens it)
+--- status 2
+
+=== an SOA line that ends with the type or the mailbox: -u says it found one
+$ serialinc -u db.type db.mailbox
+--- file db.type
+|@ IN SOA
+|@ IN NS ns1.example.com.
+--- file db.mailbox
+|@ IN SOA ns1.example.com. hostmaster.example.com.
+|  1000000041 7200 900 1209600 3600
+--- stderr
+|Can not increment serial number in db.type
+|error -2:  unexpected end of file: nothing after the SOA line
+|Can not increment serial number in db.mailbox
+|error -2:  unexpected end of file: nothing after the SOA line
+--- status 2

@@ -1,8 +1,8 @@
 // serialinc's increment on any file content: the file keeps its length,
-// only the serial field (the number and the white space after it) changes,
-// and it changes into the new serial padded with blanks, leaving a blank
-// before what follows; on every error the file stays as it was. Print mode
-// reads the same content alongside and finds the serial -u finds.
+// only serial fields (a number and the white space after it) change, each
+// into the same new serial padded with blanks, leaving a blank before what
+// follows; on every error the file stays as it was. Print mode reads the
+// same content alongside and finds the first serial -u raises.
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -62,47 +62,58 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   serial_t printed = 0;
   const int printrc = readserial(path, &printed);
 
-  const int rc = incserial(path, now);
+  const int rc = incserial(path, now, false, nullptr);
   const std::vector<unsigned char> after = contents(path);
   if (after.size() != before.size()) fail("file length changed", rc);
   if (rc != 0) {
     if (rc >= 0 || incerrmsg(rc) == nullptr) fail("unknown code", rc);
     if (after != before) fail("file changed although the increment failed", rc);
+    // Every record's serial was found, the first one's among them; a
+    // later record without one fails -u where print mode reads the first.
     const bool found = rc != SI_EEOF && rc != SI_ENOSERIAL;
-    if ((printrc == 0) != found) fail("print mode and -u disagree on finding a serial", rc);
+    if (found && printrc != 0) fail("print mode found no serial where -u did", rc);
     return 0;
   }
 
-  size_t first = 0;
-  while (first < before.size() && before[first] == after[first]) first++;
-  if (first == before.size()) fail("success without a change", rc);
-  size_t last = before.size() - 1;
-  while (before[last] == after[last]) last--;
-
-  // The old field: digits, then white space; it starts after white space
-  // or a "(".
-  size_t start = first;
-  while (start > 0 && isdigitbyte(before[start - 1])) start--;
-  if (start == 0 || !(isspacebyte(before[start - 1]) || before[start - 1] == '('))
-    fail("field does not follow white space or a parenthesis", rc);
-  size_t digits_end = start;
-  serial_t old = 0;
-  while (digits_end < before.size() && isdigitbyte(before[digits_end]))
-    old = old * 10 + (before[digits_end++] - '0');
-  if (digits_end == start) fail("changed bytes are no serial", rc);
-  size_t end = digits_end;
-  while (end < before.size() && isspacebyte(before[end])) end++;
-  if (last >= end) fail("a byte after the serial field changed", rc);
-  if (end - start < 10) fail("a field narrower than 10 characters was written", rc);
-
-  // The new field: the new serial, then blanks.
-  size_t k = start;
+  // Each run of changed bytes lies in one serial field (the number and the
+  // white space after it, after white space or a "("), which now holds the
+  // one new serial padded with blanks.
+  std::vector<serial_t> olds;
   serial_t written = 0;
-  while (k < end && isdigitbyte(after[k])) written = written * 10 + (after[k++] - '0');
-  if (written != newserial(old, now) || written > SERIAL_MAX) fail("wrong new serial", rc);
-  if (printrc != 0 || printed != old) fail("print mode read another serial", rc);
-  if (k == end && end < before.size()) fail("the new serial runs into what follows", rc);
-  for (; k < end; k++)
-    if (after[k] != ' ') fail("field not padded with blanks", rc);
+  size_t pos = 0;
+  while (pos < before.size()) {
+    if (before[pos] == after[pos]) {
+      pos++;
+      continue;
+    }
+    size_t start = pos;
+    while (start > 0 && isdigitbyte(before[start - 1])) start--;
+    if (start == 0 || !(isspacebyte(before[start - 1]) || before[start - 1] == '('))
+      fail("field does not follow white space or a parenthesis", rc);
+    size_t digits_end = start;
+    serial_t old = 0;
+    while (digits_end < before.size() && isdigitbyte(before[digits_end]))
+      old = old * 10 + (before[digits_end++] - '0');
+    if (digits_end == start) fail("changed bytes are no serial", rc);
+    size_t end = digits_end;
+    while (end < before.size() && isspacebyte(before[end])) end++;
+    if (end - start < 10) fail("a field narrower than 10 characters was written", rc);
+
+    size_t k = start;
+    serial_t value = 0;
+    while (k < end && isdigitbyte(after[k])) value = value * 10 + (after[k++] - '0');
+    if (!olds.empty() && value != written) fail("two SOA records got different serials", rc);
+    written = value;
+    if (k == end && end < before.size()) fail("the new serial runs into what follows", rc);
+    for (; k < end; k++)
+      if (after[k] != ' ') fail("field not padded with blanks", rc);
+    olds.push_back(old);
+    pos = end;
+  }
+  if (olds.empty()) fail("success without a change", rc);
+  serial_t largest = 0;
+  for (serial_t old : olds) largest = old > largest ? old : largest;
+  if (written != newserial(largest, now) || written > SERIAL_MAX) fail("wrong new serial", rc);
+  if (printrc != 0 || printed != olds.front()) fail("print mode read another serial", rc);
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "diag.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -100,6 +101,59 @@ void errmsg(const char* fmt, ...) {
   va_start(ap, fmt);
   vfprintf(stderr, fmt, ap);
   va_end(ap);
+}
+
+const char* safetext(char* out, size_t size, const char* text, size_t max) {
+  TX_ASSERT(out != NULL && size > 0 && text != NULL);
+  static const char hex[] = "0123456789abcdef";
+  size_t n = 0;
+  for (size_t i = 0; i < max && text[i] != '\0'; i++) {
+    unsigned char c = (unsigned char)text[i];
+    char rep[4];
+    size_t len = 0;
+    if (c == '\t') {
+      rep[len++] = '\\';
+      rep[len++] = 't';
+    } else if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') {
+      rep[len++] = '\\';
+      rep[len++] = 'x';
+      rep[len++] = hex[c >> 4];
+      rep[len++] = hex[c & 0xf];
+    } else {
+      rep[len++] = (char)c;
+    }
+    if (n + len >= size) break;
+    memcpy(out + n, rep, len);
+    n += len;
+  }
+  out[n] = '\0';
+  return out;
+}
+
+diag_input_t diag_input = {nullptr, 0};
+
+void warnnear(const char* who, const char* what, const char* place) {
+  TX_ASSERT(who != NULL && what != NULL && place != NULL);
+  char quote[safetext_size(10)];
+  errmsg("%s: %s near \"%s ...\"\n", who, what, safetext(quote, sizeof quote, place, 10));
+}
+
+// The input's name as messages show it: a file name may hold any byte.
+static const char* shown_input() {
+  static char shown[safetext_size(PATH_MAX)];
+  return safetext(shown, sizeof shown, diag_input.file != nullptr ? diag_input.file : "stdin", PATH_MAX);
+}
+
+void linewarn(const char* fmt, ...) {
+  if (diag_input.file != nullptr) fprintf(stderr, "%s line %d: ", shown_input(), diag_input.line);
+  va_list ap;
+  va_start(ap, fmt);
+  vfprintf(stderr, fmt, ap);
+  va_end(ap);
+}
+
+void badline(const char* kind) {
+  errexit("error parsing %s in %s line %d\n", kind, shown_input(), diag_input.line);
 }
 
 void logmsg(const char* fmt, ...) {

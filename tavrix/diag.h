@@ -72,6 +72,39 @@ void errmsg(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // While on, errmsg writes nothing (a second reading of inputs whose
 // warnings the first one gave); errexit still does.
 void errmsg_quiet(bool on);
+
+// Writes at most max bytes of text into out (size bytes) so that no raw
+// control byte reaches a terminal and the quote around it stays whole: a
+// byte that is not printable ASCII, a '"' and a '\' as \xNN, a tab as \t;
+// cut where out is full. Returns out. Must not be given a null out, a size
+// of 0 or a null text.
+const char* safetext(char* out, size_t size, const char* text, size_t max);
+// The bytes safetext needs for a text of max bytes, with the terminator.
+constexpr size_t safetext_size(size_t max) { return 4 * max + 1; }
+
+// The messages about input lines. The reader names the line it is on; a
+// bad line is reported by the parser's warning, which quotes the place,
+// and then by badline's summary, which names the file and the line.
+// The input and line that messages about lines name; file null: none.
+struct diag_input_t {
+  const char* file;
+  int line;
+};
+extern diag_input_t diag_input;
+// Names the input (file null: none) and the line of later messages; the
+// file text must live until the next call. Inline: the reader calls it for
+// every line.
+inline void diag_setinput(const char* file, int line) { diag_input = {file, line}; }
+// A parser's warning about a place in a line: "WHO: WHAT near "TEXT ..."",
+// with at most ten bytes of place shown through safetext. Must not be given
+// a null who, what or place.
+void warnnear(const char* who, const char* what, const char* place);
+// A warning about the line being read: "FILE line N: " before the message
+// (nothing before it outside an input).
+void linewarn(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// The summary of a bad line of the input being read: "error parsing KIND
+// in FILE line N", then the run ends as errexit ends it.
+[[noreturn]] void badline(const char* kind);
 // A message on standard output.
 void logmsg(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // logmsg when settings.verbose is at least level; cut at 511 characters.

@@ -38,6 +38,54 @@ TEST(Verbmsg, WritesOnlyAtTheLevelAndCutsLongText) {
   settings_reset();
 }
 
+TEST(Safetext, ShowsEveryByteOutsidePrintableAsciiEscaped) {
+  struct row {
+    std::string text;
+    size_t max;
+    std::string shown;
+  } rows[] = {
+      {"plain text", 10, "plain text"},
+      {"cut after ten bytes", 10, "cut after "},
+      {"tab\there", 10, "tab\\there"},
+      {std::string("nul\0x", 5), 10, "nul"},  // a text ends at its NUL
+      {"\x1b[2J", 10, "\\x1b[2J"},
+      {"\xe9t\xe9", 10, "\\xe9t\\xe9"},
+      {"\x7f", 10, "\\x7f"},
+      {"back\\slash", 10, "back\\x5cslash"},
+      {"say \"hi\"", 10, "say \\x22hi\\x22"},
+      {"\n\r", 10, "\\x0a\\x0d"},
+      {"", 10, ""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.shown);
+    char out[safetext_size(10)];
+    EXPECT_EQ(std::string(safetext(out, sizeof out, r.text.c_str(), r.max)), r.shown);
+  }
+  // A buffer too small for the escapes keeps whole escapes only.
+  char small[6];
+  EXPECT_STREQ(safetext(small, sizeof small, "a\x01\x02", 10), "a\\x01");
+}
+
+TEST(LineMessages, NameTheFileAndLineOfTheInputAndQuoteTheParserPlaceSafely) {
+  progname = "tavrix";
+  diag_setinput("hosts.lan", 7);
+  testing::internal::CaptureStderr();
+  warnnear("parsehostline()", "no hostid found", "\t\x01www ::1 :1: [lan]");
+  linewarn("line too long; skipping\n");
+  int status = exit_status_of([] { badline("hostline"); });
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "parsehostline(): no hostid found near \"\\t\\x01www ::1  ...\"\n"
+            "hosts.lan line 7: line too long; skipping\n"
+            "tavrix: error parsing hostline in hosts.lan line 7\n");
+  EXPECT_EQ(status, TX_EXIT_FATAL);
+  // Outside an input a warning has no place to name.
+  diag_setinput(nullptr, 0);
+  testing::internal::CaptureStderr();
+  linewarn("Maximum no of files (%d) reached !\n", 128);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Maximum no of files (128) reached !\n");
+  progname = nullptr;
+}
+
 TEST(Assertions, NameFunctionFileLineAndCondition) {
   EXPECT_DEATH(skipdelim(nullptr, 0), "fields\\.cc:[0-9]+: skipdelim: Assertion `line != NULL' failed");
 }

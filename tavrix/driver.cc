@@ -25,7 +25,7 @@ void tavrix_reset() {
   filep_reset();
   ip6_reset();
   spool_reset();
-  gen_set_update_sink(nullptr);
+  gen_reset();
   errmsg_quiet(false);
 }
 
@@ -53,12 +53,10 @@ int rundriver(int argc, char** argv, int first) {
              ip6tostr(text, sizeof text, e->prefix));
     }
   }
-  if (settings.nfrom > 0 && !settings.ddns) usage("option --from needs -d");
-  for (prfx_t* e = prfxfirst(); e != nullptr && settings.nfrom > 0; e = prfxnext())
-    if (e->action != 0) usage("option --from cannot be used with -P");
+  if (prfxcount() == 0)
+    usage("no prefix given: a run that writes records needs -p, -6, or -P with -d");
   if (!settings.forward && !settings.reverse) settings.forward = settings.reverse = 1;
   if (settings.reverse) {
-    if (prfxcount() == 0) usage("option -p needed in reverse mode");
     int smallest = 128;
     for (prfx_t* e = prfxfirst(); e != nullptr; e = prfxnext())
       if (e->prefix != nullptr && ip6getmask(e->prefix) < smallest)
@@ -83,6 +81,9 @@ int rundriver(int argc, char** argv, int first) {
   } else {
     for (int i = first; i < argc; i++) parsehostfile(argv[i], gen_dns);
   }
+  // A run that selects no host with one of its -l was mistyped: it must
+  // not pass for one that found nothing to change.
+  if (settings.ddns && lookup_unmatched() > 0) run_incomplete = 1;
   if (settings.ddns) {
     if (run_incomplete)
       spool_discard();

@@ -38,7 +38,7 @@ TEST_F(Program, ExitPathsAreObservableWithoutEndingTheTest) {
       {{"tavrix", "-V"}, TX_EXIT_OK, "tavrix version v1.3"},
       {{"tavrix", "-x"}, TX_EXIT_USAGE, "tavrix error: tavrix: unknown option \"-x\"\n"},
       {{"tavrix", "-b", "7"}, TX_EXIT_USAGE,
-       "tavrix error: Option -b: reverse mask must be on nibble boundary\n"},
+       "tavrix error: illegal reverse mask \"7\": -b takes a multiple of 4 from 0 to 128\n"},
       {{"tavrix", "-t", "5x"}, TX_EXIT_USAGE, "tavrix error: -t \"5x\": illegal ttl"},
       {{"tavrix", "-R"}, TX_EXIT_OK, ""},
   };
@@ -55,15 +55,18 @@ TEST_F(Program, ExitPathsAreObservableWithoutEndingTheTest) {
 
 TEST_F(Program, ResetForgetsPrefixesAndSettingsOfAnEarlierRun) {
   testing::internal::CaptureStderr();
-  EXPECT_EQ(run({"tavrix", "-R", "-o", "x", "-D", "-p", "2001:db8::/48"}), TX_EXIT_OK);
+  EXPECT_EQ(run({"tavrix", "-d", "-l", "h", "-o", "x", "-D", "-p", "2001:db8::/48", "/dev/null"}),
+            TX_EXIT_PARTIAL);
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(prfxcount(), 1);
   EXPECT_STREQ(settings.origin, "x.");
+  EXPECT_EQ(settings.nlookup, 1);
   tavrix_reset();
   EXPECT_EQ(prfxcount(), 0);
   EXPECT_STREQ(settings.origin, "example.com.");
   EXPECT_EQ(settings.delim, '\0');
   EXPECT_EQ(settings.comment, '#');
+  EXPECT_EQ(settings.nlookup, 0);
 }
 
 }  // namespace

@@ -698,7 +698,7 @@ FILE* filep_open(const char* name) {
     while (slots[ind].name != nullptr &&
            (slots[ind].key != key || strcmp(slots[ind].name, name) != 0)) {
       if (++probes == HASHSIZE) {
-        errmsg("Maximum no of file names (%d) reached !\n", HASHSIZE);
+        linewarn("Maximum no of file names (%d) reached !\n", HASHSIZE);
         tx_exit(TX_EXIT_POOL);
       }
       ind = (ind + 1) % HASHSIZE;
@@ -710,13 +710,13 @@ FILE* filep_open(const char* name) {
   bool known = slot->name != nullptr;
   if (filep_nofiles >= concurrency) {
     if (concurrency <= 0) {
-      errmsg("No output file can be opened: the limit of open files is %d\n", concurrency);
+      linewarn("No output file can be opened: the limit of open files is %d\n", concurrency);
       tx_exit(TX_EXIT_POOL);
     }
     close_nearest(ind);
   }
   if (!known && filep_nofiles >= MAXFILES) {
-    errmsg("Maximum no of files (%d) reached !\n", filep_nofiles);
+    linewarn("Maximum no of files (%d) reached !\n", filep_nofiles);
     tx_exit(TX_EXIT_POOL);
   }
   char path[255];

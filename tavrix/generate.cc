@@ -22,12 +22,42 @@ struct target_t {
   const char* name;  // for messages
 };
 
-// Whether an update for hostname is to be written: updates go to standard
-// output only, and -l picks the one host they are for.
-static bool update_wanted(const char* hostname) {
-  if (settings.writemode != 0)
-    errexit("Views are actually not supported in dynamic update mode\n");
-  return settings.lookup == nullptr || strcmp(hostname, settings.lookup) == 0;
+// Which -l options selected a record so far.
+static bool lookup_matched[MAXLOOKUP];
+
+int lookup_unmatched() {
+  int count = 0;
+  for (int i = 0; i < settings.nlookup; i++) {
+    if (lookup_matched[i]) continue;
+    char quote[safetext_size(NAME_MAXTEXT)];
+    errmsg("%s: no host matched -l %s\n", progname,
+           safetext(quote, sizeof quote, settings.lookup[i], NAME_MAXTEXT));
+    count++;
+  }
+  return count;
+}
+
+// Where update records go instead of the spool, or none.
+static update_sink_t update_sink = nullptr;
+
+void gen_set_update_sink(update_sink_t sink) { update_sink = sink; }
+
+void gen_reset() {
+  memset(lookup_matched, 0, sizeof lookup_matched);
+  update_sink = nullptr;
+}
+
+// Whether an update for hostname in domain is to be written: -l picks the
+// hosts they are for. Notes each -l that picks it.
+static bool update_wanted(const char* hostname, const char* domain) {
+  if (settings.nlookup == 0) return true;
+  bool wanted = false;
+  for (int i = 0; i < settings.nlookup; i++) {
+    if (!lookup_names(i, hostname, domain)) continue;
+    lookup_matched[i] = true;
+    wanted = true;
+  }
+  return wanted;
 }
 
 // The name of hostname in domain, "HOST.DOMAIN", into buf; "" when DNS
@@ -41,10 +71,6 @@ static const char* host_in_domain(char (&buf)[NAME_MAXTEXT + 1], const char* hos
   return buf;
 }
 
-// Where update records go instead of the spool, or none.
-static update_sink_t update_sink = nullptr;
-
-void gen_set_update_sink(update_sink_t sink) { update_sink = sink; }
 
 // The target is written out in full; a name DNS cannot hold is refused
 // rather than handed to the zone.
@@ -101,16 +127,19 @@ static void gen_update_record(const updaterec_t* rec, bool add) {
 
 static void gen_update(int type, const ip6_t* full, const char* hostname,
                        const char* domain, uint64_t ttl, const char* extra) {
-  if (!update_wanted(hostname)) return;
+  if (!update_wanted(hostname, domain)) return;
+  // Continuation lines hold zone-file text, which no update command takes.
+  if (extra != nullptr && *extra != '\0') {
+    errmsg("gen_dns(): continuation lines are not supported in update mode\n");
+    badline("hostline");
+  }
   const updaterec_t rec = {false, full, hostname, domain, ttl};
   gen_update_record(&rec, type != GEN_UPDATE_DEL);
-  if (extra != nullptr && *extra != '\0')
-    errexit("The extra RR records are  actually not supported in dynamic update mode\n");
 }
 
 static void gen_ptr_update(int type, const ip6_t* full, const char* hostname,
                            const char* domain, uint64_t ttl) {
-  if (!update_wanted(hostname)) return;
+  if (!update_wanted(hostname, domain)) return;
   const updaterec_t rec = {true, full, hostname, domain, ttl};
   gen_update_record(&rec, type != GEN_PTR_DEL);
 }

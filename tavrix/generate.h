@@ -42,3 +42,10 @@ void spool_update(const updaterec_t* rec, bool add);
 // even one no host gave a record: one per prefix to add, of its scope or of
 // the origin. A failure ends the run.
 void open_forward_files();
+
+// Warns "PROGNAME: no host matched -l NAME" for each -l that selected no
+// update record; returns how many did not.
+int lookup_unmatched();
+// Forgets which -l selected records, and sends update records to the
+// spool again (tests and fuzz targets).
+void gen_reset();

@@ -176,8 +176,6 @@ void check_name(const hostline_t* hl, const char* file, int line) {
     return;
   // Whether a record is written for the host at all, and the longest
   // domain of those that are.
-  bool update = settings.forward && settings.ddns &&
-                (settings.lookup == nullptr || strcmp(settings.lookup, name) == 0);
   bool any = false;
   bool named = false;
   const char* longest = nullptr;
@@ -185,16 +183,17 @@ void check_name(const hostline_t* hl, const char* file, int line) {
   for (prfx_t* e = prfxfirst(); e != nullptr; e = prfxnext()) {
     bool selected = e->scope == nullptr || selects(e->scope->name, hl->scopelist);
     if (!selected) continue;
+    const char* domain =
+        e->scope != nullptr && e->scope->domain != nullptr ? e->scope->domain : settings.origin;
     // In update mode reverse records are updates too, for delete entries
     // as well, and -l picks their hosts.
+    bool update = settings.ddns && lookup_selects(name, domain);
     bool forward = settings.ddns ? update : settings.forward && e->action == 0;
     bool reverse = settings.ddns ? update && settings.reverse && e->prefix != nullptr
                                  : settings.reverse && e->action == 0;
     if (!forward && !reverse) continue;
     any = true;
     named = named || reverse || settings.ddns;
-    const char* domain =
-        e->scope != nullptr && e->scope->domain != nullptr ? e->scope->domain : settings.origin;
     size_t len = strlen(domain);
     if (longest == nullptr || len > longestlen) {
       longest = domain;
@@ -206,19 +205,19 @@ void check_name(const hostline_t* hl, const char* file, int line) {
     if (!named) return;
     errmsg("parsehostfile(): host line has no host name; reverse and update records "
            "need one\n");
-    errexit("error parsing hostline in %s line %d\n", file, line);
+    badline("hostline");
   }
   if (check.fault != namefault_t::none) {
     errmsg("parsehostfile(): host name \"%s\" %s\n", name, name_faulttext(check.fault));
-    errexit("error parsing hostline in %s line %d\n", file, line);
+    badline("hostline");
   }
   if (!name_fits(namelen, longestlen)) {
     errmsg("parsehostfile(): host name \"%s\" in domain %s makes a name longer than %zu "
            "characters\n", name, longest, NAME_MAXTEXT);
-    errexit("error parsing hostline in %s line %d\n", file, line);
+    badline("hostline");
   }
   if (name_checkhost(file, line, name, check))
-    errexit("error parsing hostline in %s line %d\n", file, line);
+    badline("hostline");
 }
 
 // Refuses continuation text that would not stay the host's records: each
@@ -232,7 +231,7 @@ void check_extra(const char* extra, const char* file, int hostline) {
     if (*p != '\n' && *p != ' ' && *p != '\t') {
       errmsg("parsehostfile(): continuation line %d in %s does not begin with a blank or a "
              "tab after \"^\"\n", line, file);
-      errexit("error parsing hostline in %s line %d\n", file, hostline);
+      badline("hostline");
     }
     bool quoted = false;
     for (; *p != '\0' && *p != '\n'; p++) {
@@ -243,7 +242,7 @@ void check_extra(const char* extra, const char* file, int hostline) {
       } else if (*p == settings.comment && !quoted) {
         errmsg("parsehostfile(): continuation line %d in %s holds the comment character '%c' "
                "outside double quotes\n", line, file, settings.comment);
-        errexit("error parsing hostline in %s line %d\n", file, hostline);
+        badline("hostline");
       }
     }
     if (*p == '\n') p++;
@@ -257,7 +256,7 @@ bool narrow_prefix = false;
 // Refuses a subnet ID with bits set that a prefix the host is in covers: a
 // /56 keeps the 8 low bits of a subnet ID, and the others would be lost,
 // giving two hosts one address.
-void check_subnetid(const hostline_t* hl, const char* file, int line) {
+void check_subnetid(const hostline_t* hl) {
   unsigned sid = hl->subnetid.group[3];
   if (sid == 0) return;
   for (prfx_t* e = prfxfirst(); e != nullptr; e = prfxnext()) {
@@ -272,7 +271,7 @@ void check_subnetid(const hostline_t* hl, const char* file, int line) {
     ip6tosqueezedstr(prefix, sizeof prefix, e->prefix, 1);
     errmsg("parsehostfile(): host \"%s\": subnet ID :%x: has bits that the prefix %s covers "
            "(a /%d keeps %d bits of the subnet ID)\n", hl->host.name, sid, prefix, len, keep);
-    errexit("error parsing hostline in %s line %d\n", file, line);
+    badline("hostline");
   }
 }
 
@@ -361,7 +360,7 @@ static const char* read_scopelist(char* list, const char* p) {
     while (*p == ',' || is_space((unsigned char)*p)) p++;
     if (*p == ']') break;
     if (*p == '\0') {
-      errmsg("parsehostline(): scope list without \"]\" near \"%.10s ...\"\n", open);
+      warnnear("parsehostline()", "scope list without \"]\"", open);
       return nullptr;
     }
     const char* word = p;
@@ -371,7 +370,7 @@ static const char* read_scopelist(char* list, const char* p) {
       while (is_namechar((unsigned char)*p)) p++;
     }
     if (p == word || !(*p == ',' || *p == ']' || *p == '\0' || is_space((unsigned char)*p))) {
-      errmsg("parsehostline(): illegal scope name found near \"%.10s ...\"\n", word);
+      warnnear("parsehostline()", "illegal scope name found", word);
       return nullptr;
     }
     size_t wordlen = size_t(p - word);
@@ -409,7 +408,7 @@ int parsehostline(hostline_t* hl, const char* line, int delim, int comment) {
     int n = ttlfromstr(p + 1, &hl->host.ttl);
     if (n <= 0 || p[1 + n] != '>') {
       hl->host.ttl = 0;
-      errmsg("parsehostline(): %s near \"%.10s ...\"\n", ttl_faulttext(n > 0 ? TTL_BAD : n), p);
+      warnnear("parsehostline()", ttl_faulttext(n > 0 ? TTL_BAD : n), p);
       return 0;
     }
     p += 1 + n + 1;
@@ -417,10 +416,14 @@ int parsehostline(hostline_t* hl, const char* line, int delim, int comment) {
   p = skipdelim(p, delim);
   int n = hostidfromstr(&hl->hostid, p);
   if (!ip6isset(&hl->hostid)) {
-    errmsg("parsehostline(): no hostid found near \"%.10s ...\"\n", p);
+    warnnear("parsehostline()", "no hostid found", p);
     return 0;
   }
   p = skipdelim(p + n, delim);
+  if (*p == '\0') {
+    errmsg("parsehostline(): no subnetid found: the line ends after the host ID\n");
+    return 0;
+  }
   n = subnetfromstr(&hl->subnetid, p);
   // The field ends at a delimiter, the scope list, a comment or the end of
   // the line: "lan!x" is no name of a subnet.
@@ -433,7 +436,7 @@ int parsehostline(hostline_t* hl, const char* line, int delim, int comment) {
   }
   if (!ip6isset(&hl->subnetid) ||
       !(end == '[' || (comment != 0 && end == comment) || isdelim((unsigned char)end, delim))) {
-    errmsg("parsehostline(): no subnetid found near \"%.10s ...\"\n", p);
+    warnnear("parsehostline()", "no subnetid found", p);
     return 0;
   }
   p = skipdelim(p + n, delim);
@@ -448,11 +451,10 @@ int parsehostline(hostline_t* hl, const char* line, int delim, int comment) {
   // Whatever else follows would be read as nothing: a scope list without
   // brackets would put the host in every scope.
   if (*p != '\0' && !(comment != 0 && *p == comment)) {
-    errmsg(haslist ? "parsehostline(): only a comment may follow the scope list, found near "
-                     "\"%.10s ...\"\n"
-                   : "parsehostline(): only a scope list or a comment may follow the subnet "
-                     "ID, found near \"%.10s ...\"\n",
-           p);
+    warnnear("parsehostline()",
+             haslist ? "only a comment may follow the scope list, found"
+                     : "only a scope list or a comment may follow the subnet ID, found",
+             p);
     return 0;
   }
   return 1;
@@ -498,8 +500,9 @@ int parsehoststream(FILE* fp, const char* name, generator_t gen) {
     readresult_t r = linereader_line(&reader, line);
     if (r == readresult_t::eof) break;
     lineno++;
+    diag_setinput(name, lineno);
     if (r == readresult_t::too_long) {
-      fprintf(stderr, "line %d too long; skipping\n", lineno);
+      linewarn("line too long; skipping\n");
       run_incomplete = 1;
       continue;
     }
@@ -529,20 +532,20 @@ int parsehoststream(FILE* fp, const char* name, generator_t gen) {
     switch (section) {
       case section_t::scope: {
         if (parsescopeline(line, settings.delim) <= 0)
-          errexit("error parsing scopeline in %s line %d\n", name, lineno);
+          badline("scopeline");
         const char* domain = scopeget(scopecount() - 1)->domain;
         if (domain != nullptr && name_checkhost(name, lineno, domain, name_check(domain, true)))
-          errexit("error parsing scopeline in %s line %d\n", name, lineno);
+          badline("scopeline");
         note_domain(domain);
         break;
       }
       case section_t::subnet:
         if (parsesubnetline(line, settings.delim, name, lineno) <= 0)
-          errexit("error parsing subnetline in %s line %d\n", name, lineno);
+          badline("subnetline");
         break;
       case section_t::host: {
         if (!parsehostline(&hl, line, settings.delim, settings.comment))
-          errexit("error parsing hostline in %s line %d\n", name, lineno);
+          badline("hostline");
         if (settings.verbose >= 2) echo_host(&hl);
         int hostline = lineno;
         extraresult_t extra = linereader_extra(&reader, hl.extra, &lineno);
@@ -551,16 +554,17 @@ int parsehoststream(FILE* fp, const char* name, generator_t gen) {
         if (extra == extraresult_t::nul)
           errmsg("parsehostfile(): continuation line %d in %s holds a NUL byte\n", lineno + 1,
                  name);
-        if (extra != extraresult_t::ok)
-          errexit("error parsing hostline in %s line %d\n", name, hostline);
+        diag_setinput(name, hostline);
+        if (extra != extraresult_t::ok) badline("hostline");
         if (hl.extra[0] != '\0') check_extra(hl.extra, name, hostline);
         check_name(&hl, name, hostline);
-        if (narrow_prefix) check_subnetid(&hl, name, hostline);
+        if (narrow_prefix) check_subnetid(&hl);
         walk_prefixes(&hl, &hl.subnetid, gen);
         break;
       }
     }
   }
+  diag_setinput(nullptr, 0);
   if (ferror(fp)) errexit("error reading %s\n", name);
   return 1;
 }

@@ -88,13 +88,13 @@ int hostidfromstr(ip6_t* hid, const char* str) {
 
   if (str[0] == ':' && str[1] == ':') {
     int n = ifidfromstr(hid, str);
-    if (n == 0) errmsg("hostidfromstr(): No hostid found near \"%.10s ...\"\n", str);
+    if (n == 0) warnnear("hostidfromstr()", "No hostid found", str);
     return n;
   }
 
   eth_t eth;
   int n = ethfromstr(&eth, str);
-  if (n < 1) errmsg("hostidfromstr(): No mac address found near \"%.10s ...\"\n", str);
+  if (n < 1) warnnear("hostidfromstr()", "No mac address found", str);
   eth2ip6(hid, &eth);
   return n;
 }
@@ -235,8 +235,12 @@ int subnetfromstr(ip6_t* sid, const char* str) {
   }
   name[n] = '\0';
 
+  if (n == 0) return 0;
   const ip6_t* stored = subnetlookup(name);
-  if (stored == nullptr) errexit("No subnet \"%s\" found\n", name);
+  if (stored == nullptr) {
+    errmsg("subnetfromstr(): No subnet \"%s\" found\n", name);
+    return 0;
+  }
   ip6copy(sid, stored);
   return n;
 }

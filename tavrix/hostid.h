@@ -63,9 +63,9 @@ int ethtostr2(char* str, size_t size, int sep, const eth_t* eth);
 int ethput(const eth_t* e, int sep, FILE* fp);
 
 // Reads the subnet ID field of a host line, a number such as :5: or the
-// name of a subnet, into sid; returns the characters read, 0 after a
-// warning for a bad number. An unknown name ends the run. Must not be
-// given a null sid.
+// name of a subnet, into sid; returns the characters read, 0 when there is
+// neither (after a warning for a bad number or an unknown name). Must not
+// be given a null sid.
 int subnetfromstr(ip6_t* sid, const char* str);
 // Reads a subnet ID in address form, ":" then 1 to 4 hex digits then ":",
 // followed by no letter, digit, - . _ : or /, into sid

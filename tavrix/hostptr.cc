@@ -45,9 +45,21 @@ int gen_ptr(int bits, const char* host) {
   memset(&hints, 0, sizeof hints);
   hints.ai_family = AF_INET6;
   hints.ai_socktype = SOCK_DGRAM;
+  hints.ai_flags = AI_CANONNAME;
   addrinfo_list res;
   if (getaddrinfo(host, nullptr, &hints, &res.head) != 0) {
     errmsg("No AAAA record found for %s\n", host);
+    run_incomplete = 1;
+    return 0;
+  }
+  // A PTR record names the host in full: a short name from the hosts file
+  // or the search list would be read as a name below the root. The
+  // resolver's canonical name is the full one, when it is.
+  const char* canon = res.head != nullptr ? res.head->ai_canonname : nullptr;
+  const char* target = canon != nullptr && strchr(canon, '.') != nullptr ? canon : host;
+  if (strchr(target, '.') == nullptr) {
+    errmsg("%s: the resolver gives no fully qualified name for %s; give the host's full name\n",
+           progname, host);
     run_incomplete = 1;
     return 0;
   }
@@ -62,7 +74,7 @@ int gen_ptr(int bits, const char* host) {
       return 0;
     }
     ip6fromanswer(&ip, ai);
-    print_ptr(stdout, &ip, bits, host, numeric);
+    print_ptr(stdout, &ip, bits, target, numeric);
     checkwrite(stdout, "standard output");
   }
   return 1;

@@ -31,31 +31,33 @@ void usage(const char* msg) {
   }
   usage_line("usage: %s -h|-V\n");
   usage_line("usage: %s -R [-b mask] <prefix>|<hostname> [...]\n");
-  usage_line("usage: %s [-f] [-s|-S] [-w|-a] [-t ttl] [-D<char>] [-C<char>] "
+  usage_line("usage: %s [-f] [-s|-S] [-w|-a] [-t ttl] [-D<char>] [-C<char>] [-o origin] "
              "{-p prefix |-6 ipv4addr } [file ...]\n");
   usage_line("usage: %s [-r] [-b mask] [-w|-a] [-t ttl] [-D<char>] [-C<char>] "
              "[-o origin] {-p prefix |-6 ipv4addr } [file ...]\n");
-  usage_line("usage: %s -d [-l label] [-t ttl] [-D<char>] [-C<char>] [-o origin] "
-             "{-p prefix} {-P prefix} [file ...]\n");
-  usage_line("usage: %s -d [-r] [-A] {-F oldfile} [-l label] [-t ttl] [-D<char>] [-C<char>] "
-             "[-o origin] {-p prefix} [file ...]\n");
+  usage_line("usage: %s -d [-r [-b mask]] [-l name ...] [-t ttl] [-D<char>] [-C<char>] "
+             "[-o origin] {-p prefix |-P prefix |-6 ipv4addr } [file ...]\n");
+  usage_line("usage: %s -d [-r [-b mask]] [-A] {-F oldfile} [-l name ...] [-t ttl] [-D<char>] "
+             "[-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]\n");
   fputs("\t-h, --help\t\t print out this help message \n"
         "\t-V, --version\t\t print out version and exit \n"
-        "\t-R, --revzone\t\t print the ip6.arpa zone of the given prefix \n"
+        "\t-R, --revzone\t\t print the ip6.arpa zone of each prefix, or the PTR lines of "
+        "each host name\n"
         "\t-v, --verbose\t\t give some hints about what's going on in the background \n"
         "\t\t\t\t use -v more often to increase the verbosity (up to level 2)\n"
         "\t-D, --delim[=char]\t use <char> additionally to white space as delimiter "
-        "(default is ';')\n"
-        "\t-C, --comment[=char]\t use <char> as comment character (default is '#')\n"
+        "(default is none, ';' without <char>)\n"
+        "\t-C, --comment=char\t use <char> as comment character (default is '#', none "
+        "with --comment=)\n"
         "\t-s, --squeeze\t\t print ipv6 addresses w/o leading zeros "
-        "(like 2001:db8:0:0:0:0:0:1/128)\n"
-        "\t-S, --full-squeeze\t compress ipv6 address slightly more (like 2001:db8::1/128)\n"
+        "(like 2001:db8:0:0:0:0:0:1)\n"
+        "\t-S, --full-squeeze\t compress ipv6 address slightly more (like 2001:db8::1)\n"
         "\t-t, --ttl <ttlspec>\t specify ttl of RR (default is none or the host specific one)\n"
         "\t\t\t\t known ttl units are s(ecs), m(ins), h(ours), d(ays) or w(eeks) \n"
         "\t\t\t\t (a number alone is seconds; 1h30m: each unit once, largest first)\n"
         "\t-d, --ddns-update\t print dynamic update messages to stdout (this implies -f) \n"
-        "\t-l, --lookup=label\t The update add/del is done only for the host matching "
-        "\"label\" \n"
+        "\t-l, --lookup=name\t with -d: updates only for the host <name> (bare or in its "
+        "domain; repeatable)\n"
         "\t-F, --from=oldfile\t with -d: update only what changed since the old host file\n"
         "\t\t\t\t (one -F per old file)\n"
         "\t-A, --allow-shrink\t allow a change that deletes more than half of the records\n"
@@ -63,26 +65,24 @@ void usage(const char* msg) {
         "\t-r, --reverse\t\t generate PTR records for reverse zone only\n"
         "\t\t\t\t The default is to generate forward and reverse zone entries\n"
         "\t\t\t\t (The use of the -w switch is highly recommended then)\n"
-        "\t-b, --bits[=mask]\t split zone files on <mask> boundary (default is prefix size)\n"
+        "\t-b, --bits=mask\t\t split reverse zones on <mask> boundary (default is the "
+        "shortest prefix length)\n"
         "\t-c, --check-names=fail|warn|ignore\n"
         "\t\t\t\t what a name that BIND's check-names refuses does: fail\n"
         "\t\t\t\t the line (default), warn of it, or pass it silently\n"
         "\t-w, --write\t\t write output to file instead of stdout\n",
         stderr);
-  char fwd[128];
-  char rev[128];
-  snprintf(fwd, sizeof fwd, "zkd.%s", "<origin>");
-  snprintf(rev, sizeof rev, "zkr.%0*lx", 4, 0UL);
-  fprintf(stderr, "\t\t\t\t filename is %s for the forward or ", fwd);
-  fprintf(stderr, "%s for the reverse zone\n", rev);
+  fprintf(stderr, "\t\t\t\t filename is zkd.<origin> for the forward or zkr.<subnet> "
+                  "(zkr.0 at the prefix length) for the reverse zone\n");
   fprintf(stderr, "\t\t\t\t This option potentially generates a lot of files (up to the\n");
-  fprintf(stderr, "\t\t\t\t compiled in # of %d)\n", MAXFILES);
+  fprintf(stderr, "\t\t\t\t compiled in # of %d)\n", HASHSIZE);
   fprintf(stderr, "\t-a, --append\t\t same as -w but append to file instead of overwriting \n");
   fprintf(stderr, "\t-o, --origin=zone\t specify forward domain (default is %s)\n",
           settings.origin);
-  fprintf(stderr, "\t-p, --add-prefix=prefix\t network prefix to add (default is %s)\n",
-          "2001:db8::/48");
-  fputs("\t-P, --del-prefix=prefix\t network prefix to delete (default is none)\n"
+  fputs("\t-p, --add-prefix=prefix\t network prefix to add, as 2001:db8::/48 (no default: "
+        "-p, -6 or, with -d, -P is needed)\n"
+        "\t-P, --del-prefix=prefix\t with -d: network prefix to delete (empty: each host's "
+        "AAAA set)\n"
         "\t-6, --6to4=ipv4\t\t same as -p but argument is an ipv4 address\n"
         "\t\t\t\t resulting prefix is a 6to4 prefix (2002:ipv4:addr::/48)\n",
         stderr);
@@ -117,21 +117,47 @@ void usagef(const char* fmt, ...) {
   usage(msg ? msg.get() : "out of memory");
 }
 
+// An option's value as messages quote it: at most 40 bytes, no raw
+// control byte.
+struct shown_t {
+  char text[safetext_size(40) + 3];
+};
+static const char* shown(shown_t* buf, const char* arg) {
+  safetext(buf->text, sizeof buf->text, arg, 40);
+  if (strlen(arg) > 40) strcat(buf->text, "...");
+  return buf->text;
+}
+
+// A prefix is read whole: an address, "/" and a length of digits only.
+// The address must start at bit 0: a text from a single ':' (a subnet or
+// host ID form) would make every address built from it wrong.
+bool prefixfromarg(ip6_t* prefix, const char* arg) {
+  size_t addrlen = strspn(arg, "0123456789abcdefABCDEF:");
+  if (addrlen == 0 || arg[addrlen] != '/') return false;
+  const char* digits = arg + addrlen + 1;
+  size_t ndigits = strspn(digits, "0123456789");
+  if (ndigits == 0 || ndigits > 3 || digits[ndigits] != '\0' || atoi(digits) > 128) return false;
+  return ip6fromstr(prefix, arg) == int(strlen(arg)) && ip6getsbit(prefix) == 0;
+}
+
 static void add_prefix(const char* arg, int action) {
   ip6_t prefix;
-  // A text from a single ':' (a subnet or host ID form) starts past bit 0
-  // and would make every address built from it wrong.
-  if (ip6fromstr(&prefix, arg) < 0 || ip6getsbit(&prefix) != 0) usage("illegal prefix");
+  if (!prefixfromarg(&prefix, arg)) {
+    shown_t buf;
+    usagef("illegal prefix \"%s\": a prefix is an IPv6 address, \"/\" and a length, as in "
+           "2001:db8::/48", shown(&buf, arg));
+  }
   prfxput(&prefix, action);
 }
 
 static void add_6to4(const char* arg) {
   int a[4];
   int end = 0;
+  shown_t buf;
   if (sscanf(arg, "%d.%d.%d.%d%n", &a[0], &a[1], &a[2], &a[3], &end) != 4 || arg[end] != '\0')
-    usagef("Illegal ipv4 address %s\n", arg);
+    usagef("Illegal ipv4 address %s\n", shown(&buf, arg));
   for (int v : a)
-    if (v < 0 || v > 255) usagef("Illegal ipv4 address %s\n", arg);
+    if (v < 0 || v > 255) usagef("Illegal ipv4 address %s\n", shown(&buf, arg));
   char text[128];
   snprintf(text, sizeof text, "2002:%02x%02x:%02x%02x::/48\n", a[0], a[1], a[2], a[3]);
   ip6_t prefix;
@@ -139,16 +165,14 @@ static void add_6to4(const char* arg) {
   prfxput(&prefix, 0);
 }
 
-static void set_bits(const char* arg) {
-  long v = strtol(arg, nullptr, 10);
-  if (v > 128 || v < 0) usage("illegal reverse mask");
-  if (v % 4 != 0) usage("Option -b: reverse mask must be on nibble boundary");
-  settings.bits = (int)v;
+int bitsfromarg(const char* arg) {
+  size_t ndigits = strspn(arg, "0123456789");
+  if (ndigits == 0 || ndigits > 3 || arg[ndigits] != '\0') return -1;
+  int v = atoi(arg);
+  return v <= 128 && v % 4 == 0 ? v : -1;
 }
 
-// The TTL of -t, as a host line writes it (brackets optional); a bad one
-// is shown with bytes that are not printable as \xNN and at most 40
-// characters of it.
+// The TTL of -t, as a host line writes it (brackets optional).
 static void set_ttl(const char* arg) {
   const char* p = arg;
   bool bracket = *p == '<';
@@ -162,29 +186,42 @@ static void set_ttl(const char* arg) {
     if (*p == '\0' && !bracket) return;
     n = TTL_BAD;
   }
-  char shown[4 * 40 + 4];
-  char* out = shown;
-  size_t i = 0;
-  for (; arg[i] != '\0' && i < 40; i++) {
-    unsigned char c = (unsigned char)arg[i];
-    if (c >= 0x20 && c < 0x7f && c != '\\' && c != '"')
-      *out++ = char(c);
-    else
-      out += snprintf(out, 5, "\\x%02x", c);
-  }
-  strcpy(out, arg[i] != '\0' ? "..." : "");
-  usagef("-t \"%s\": %s", shown, ttl_faulttext(n));
+  shown_t buf;
+  usagef("-t \"%s\": %s", shown(&buf, arg), ttl_faulttext(n));
 }
 
-static void set_comment(const char* arg) {
-  if (arg == nullptr) return;
-  char candidate = arg[0];
-  if (candidate == settings.delim || cc_in((unsigned char)candidate, CC_SPACE)) {
-    errmsg("Option -C '%c' would change the comment char to the delimiter char. "
-           "Option skipped\n", candidate);
-    return;
+static void set_bits(const char* arg) {
+  int v = bitsfromarg(arg);
+  if (v < 0) {
+    shown_t buf;
+    usagef("illegal reverse mask \"%s\": -b takes a multiple of 4 from 0 to 128",
+           shown(&buf, arg));
   }
-  settings.comment = candidate;
+  settings.bits = v;
+}
+
+int charfromarg(const char* arg) {
+  if (arg[0] == '\0') return 0;
+  unsigned char c = (unsigned char)arg[0];
+  if (arg[1] != '\0' || c < 0x21 || c > 0x7e || is_alpha(c) || is_digit(c)) return -1;
+  return c;
+}
+
+// -D and -C: one character, or none (turned off) for an empty argument.
+static char set_char(const char* arg, const char* what, int option) {
+  int c = charfromarg(arg);
+  if (c < 0) {
+    shown_t buf;
+    usagef("illegal %s \"%s\": -%c takes one character that is no letter, digit or white "
+           "space", what, shown(&buf, arg), option);
+  }
+  return (char)c;
+}
+
+static void add_lookup(const char* arg) {
+  if (*arg == '\0') usage("option -l needs a host name");
+  if (settings.nlookup == MAXLOOKUP) usagef("at most %d -l options", MAXLOOKUP);
+  settings.lookup[settings.nlookup++] = arg;
 }
 
 static const struct option long_options[] = {
@@ -235,6 +272,14 @@ static void set_checknames(const char* arg) {
 // Names are written as host "." origin: an origin DNS cannot hold gives
 // texts that are not names, and a zone holding them does not load.
 static void set_origin(const char* arg) {
+  // Zone files would read a blank or a control byte as the end of the
+  // name, or not at all.
+  for (const char* p = arg; *p != '\0'; p++) {
+    if (is_namechar((unsigned char)*p)) continue;
+    shown_t buf;
+    usagef("illegal origin \"%s\": a domain name holds letters, digits, \"-\", \"_\" and \".\" "
+           "only", shown(&buf, arg));
+  }
   namecheck_t check = name_check(arg, true);
   if (check.fault == namefault_t::emptylabel)
     usagef("illegal origin \"%s\": the origin must name a domain, without empty labels", arg);
@@ -247,6 +292,52 @@ static void set_origin(const char* arg) {
   origin_arg = arg;
 }
 
+// An option that the mode asked for would not use is refused, not
+// ignored: the run would not do what its command line says. So is a
+// comment character that is the delimiter, whichever option came first.
+static void check_combinations(const bool* given) {
+  auto seen = [given](char option) { return given[(unsigned char)option]; };
+  if (settings.revzone) {
+    for (const char* o = "frdwasStDCcoPp6lFA"; *o != '\0'; o++)
+      if (seen(*o))
+        usagef("option -%c has no effect with -R, which reads no host file", *o);
+    return;
+  }
+  if (seen('w') && seen('a')) usage("options -w and -a exclude each other");
+  if (settings.ddns) {
+    for (const char* o = "wa"; *o != '\0'; o++)
+      if (seen(*o))
+        usagef("option -%c cannot be used with -d: -d writes to standard output only", *o);
+    for (const char* o = "sS"; *o != '\0'; o++)
+      if (seen(*o))
+        usagef("option -%c has no effect with -d: update commands always have the shortest "
+               "address form", *o);
+    if (seen('F') && seen('P'))
+      usage("option -F (--from) cannot be used with -P: the change deletes what the old host "
+            "files give");
+  } else {
+    if (seen('F'))
+      usage("option -F (--from) needs -d: it names the old host files of a change of update "
+            "commands");
+    if (seen('l'))
+      usage("option -l has no effect without -d: it selects the hosts of update commands");
+    if (seen('P'))
+      usage("option -P has no effect without -d: it names prefixes to delete in update "
+            "commands");
+  }
+  // -f alone, and -d alone, write no reverse records; -r alone writes no
+  // forward records, and update commands take no -s.
+  bool reverse = settings.reverse || (!settings.forward && !settings.ddns);
+  bool forward = settings.forward || !settings.reverse;
+  if (seen('b') && !reverse) usage("option -b has no effect: the run writes no reverse records");
+  for (const char* o = "sS"; *o != '\0'; o++)
+    if (seen(*o) && !forward)
+      usagef("option -%c has no effect: the run writes no forward records", *o);
+  if (settings.comment != '\0' && settings.comment == settings.delim)
+    usagef("the comment character and the delimiter may not be the same: both are '%c'",
+           settings.comment);
+}
+
 int parseoptions(int argc, char** argv) {
   settings.writemode = 0;
   settings.forward = 0;
@@ -254,6 +345,7 @@ int parseoptions(int argc, char** argv) {
   settings.bits = 0;
   opterr = 0;
   optind = 0;  // a full re-initialisation of getopt, for repeated runs in tests
+  bool seen[256] = {};
   origin_arg = nullptr;
   int c;
   while ((c = getopt_long(argc, argv, ":6:adc:l:C::D::frb:ho:p:P:RsSt:vVwF:A", long_options,
@@ -263,8 +355,12 @@ int parseoptions(int argc, char** argv) {
       case 'V': version();
       case 'R': settings.revzone = 1; break;
       case 'v': settings.verbose++; break;
-      case 'C': set_comment(optarg); break;
-      case 'D': settings.delim = optarg ? optarg[0] : ';'; break;
+      case 'C':
+        if (optarg == nullptr)
+          usage("option -C takes its character attached, as in -C% or --comment=%");
+        settings.comment = set_char(optarg, "comment character", 'C');
+        break;
+      case 'D': settings.delim = optarg ? set_char(optarg, "delimiter", 'D') : ';'; break;
       case 'w': settings.writemode = 1; break;
       case 'a': settings.writemode = 2; break;
       case 'f': settings.forward = 1; break;
@@ -285,7 +381,7 @@ int parseoptions(int argc, char** argv) {
         settings.forward = 1;
         if (settings.ttl == 0) settings.ttl = 86400;
         break;
-      case 'l': settings.lookup = optarg; break;
+      case 'l': add_lookup(optarg); break;
       case 'c': set_checknames(optarg); break;
       case 's': settings.squeeze++; break;
       case 'S': settings.squeeze = 2; break;
@@ -300,6 +396,7 @@ int parseoptions(int argc, char** argv) {
           usagef("%s: unknown option \"-%c\"\n", progname, optopt);
         usagef("%s: unknown option char \\x%x\n", progname, optopt);
     }
+    seen[(unsigned char)c] = true;
   }
   if (origin_arg != nullptr) {
     namecheck_t check = name_check(origin_arg, true);
@@ -309,5 +406,6 @@ int parseoptions(int argc, char** argv) {
              origin_arg);
     name_checkhost(nullptr, 0, origin_arg, check);
   }
+  check_combinations(seen);
   return optind;
 }

@@ -163,21 +163,21 @@ int parsescopeline(const char* line, int delim) {
   const char* p = skipdelim(line, delim);
   p += scopeword(p, name, 15);
   if (!isdelim((unsigned char)*p, delim)) {
-    errmsg("parsescopeline(): illegal scopename found near \"%.10s ...\"\n", p);
+    warnnear("parsescopeline()", "illegal scopename found", p);
     return 0;
   }
 
   p = skipdelim(p, delim);
   p += scopeword(p, view, 255);
   if (!isdelim((unsigned char)*p, delim)) {
-    errmsg("parsescopeline(): illegal viewname found near \"%.10s ...\"\n", p);
+    warnnear("parsescopeline()", "illegal viewname found", p);
     return 0;
   }
 
   p = skipdelim(p, delim);
   p += scopeword(p, domain, NAME_MAXFIELD);
   if (!isdelim((unsigned char)*p, delim)) {
-    errmsg("parsescopeline(): illegal domain found near \"%.10s ...\"\n", p);
+    warnnear("parsescopeline()", "illegal domain found", p);
     return 0;
   }
 
@@ -185,14 +185,13 @@ int parsescopeline(const char* line, int delim) {
   ip6_t prefix;
   int n = ip6fromstr(&prefix, p);
   if (!ip6isset(&prefix) || prefix.sbit != 0 || prefix.ebit > 64) {
-    errmsg("parsescopeline(): no matching prefix found near \"%.10s ...\"\n", n > 0 ? p + n : p);
+    warnnear("parsescopeline()", "no matching prefix found", n > 0 ? p + n : p);
     return 0;
   }
   // Text after the prefix is a typo or a second prefix, never read.
   const char* rest = skipdelim(p + n, delim);
   if (*rest != '\0' && !(settings.comment != '\0' && *rest == settings.comment)) {
-    errmsg("parsescopeline(): only a comment may follow the prefix, found near \"%.10s ...\"\n",
-           rest);
+    warnnear("parsescopeline()", "only a comment may follow the prefix, found", rest);
     return 0;
   }
 
@@ -200,13 +199,16 @@ int parsescopeline(const char* line, int delim) {
   // DNS name is refused rather than stored cut short.
   size_t len = strlen(domain);
   if (len > 0 && domain[len - 1] != '.') {
-    if (!name_fits(len, strlen(settings.origin)))
-      errexit("parsescopeline(): scope domain \"%.40s...\" too long with origin %s\n", domain,
-              settings.origin);
+    if (!name_fits(len, strlen(settings.origin))) {
+      errmsg("parsescopeline(): scope domain \"%.40s...\" too long with origin %s\n", domain,
+             settings.origin);
+      return 0;
+    }
     snprintf(domain + len, sizeof domain - len, ".%s", settings.origin);
   } else if (len > NAME_MAXTEXT) {
-    errexit("parsescopeline(): scope domain \"%.40s...\" longer than %zu characters\n", domain,
-            NAME_MAXTEXT);
+    errmsg("parsescopeline(): scope domain \"%.40s...\" longer than %zu characters\n", domain,
+           NAME_MAXTEXT);
+    return 0;
   }
   namefault_t fault = len > 0 ? name_check(domain, true).fault : namefault_t::none;
   if (fault != namefault_t::none) {
@@ -214,6 +216,10 @@ int parsescopeline(const char* line, int delim) {
     return 0;
   }
 
+  if (nscopes >= MAXSCOPE) {
+    errmsg("parsescopeline(): maximum number of scopes (%d) reached\n", MAXSCOPE);
+    return 0;
+  }
   scopeput(name, view, domain, &prefix);
   return 1;
 }

@@ -13,8 +13,15 @@
 
 namespace {
 
+// Bytes outside printable ASCII are quoted as \xNN.
 std::string near(const char* at) {
-  return "near \"" + std::string(at).substr(0, 10) + " ...\"\n";
+  std::string shown;
+  for (unsigned char c : std::string(at).substr(0, 10)) {
+    char hex[5];
+    snprintf(hex, sizeof hex, "\\x%02x", c);
+    shown += c < 0x20 || c > 0x7e ? std::string(hex) : std::string(1, char(c));
+  }
+  return "near \"" + shown + " ...\"\n";
 }
 
 ip6_t prefix(const char* text) {
@@ -353,7 +360,7 @@ TEST_F(Scope, DomainLengthLimit) {
   // With the origin "example.com." a relative domain gains 13 characters.
   struct Case {
     std::string domain;
-    std::string stored;  // empty: the run ends
+    std::string stored;  // empty: a bad line
     std::string err;
   };
   // Names of n characters in labels of 60, so that only the length counts.
@@ -371,13 +378,13 @@ TEST_F(Scope, DomainLengthLimit) {
       {d241, d241 + ".example.com.", ""},
       {d253, d253, ""},
       {d242, "",
-       "tavrix: parsescopeline(): scope domain \"" + d242.substr(0, 40) +
+       "parsescopeline(): scope domain \"" + d242.substr(0, 40) +
            "...\" too long with origin example.com.\n"},
       {d254, "",
-       "tavrix: parsescopeline(): scope domain \"" + d254.substr(0, 40) +
+       "parsescopeline(): scope domain \"" + d254.substr(0, 40) +
            "...\" too long with origin example.com.\n"},
       {d254dot, "",
-       "tavrix: parsescopeline(): scope domain \"" + d254dot.substr(0, 40) +
+       "parsescopeline(): scope domain \"" + d254dot.substr(0, 40) +
            "...\" longer than 254 characters\n"},
   };
   for (const Case& c : cases) {
@@ -385,13 +392,13 @@ TEST_F(Scope, DomainLengthLimit) {
     scope_reset();
     const std::string line = "a v " + c.domain + " 2001:db8::/48";
     testing::internal::CaptureStderr();
-    int status = exit_status_of([&] { parsescopeline(line.c_str(), 0); });
+    int result = parsescopeline(line.c_str(), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
     if (c.stored.empty()) {
-      EXPECT_EQ(status, 127);
+      EXPECT_EQ(result, 0);
       EXPECT_EQ(scopecount(), 0);
     } else {
-      EXPECT_EQ(status, -1);
+      EXPECT_EQ(result, 1);
       ASSERT_EQ(scopecount(), 1);
       EXPECT_EQ(std::string(scopeget(0)->domain), c.stored);
     }
@@ -465,12 +472,12 @@ TEST_F(Scope, UniqueScopeIds) {
   }
 }
 
-TEST_F(Scope, The17thScopeEndsTheRun) {
+TEST_F(Scope, The17thScopeIsABadLine) {
   for (int i = 0; i < MAXSCOPE; i++) enter("s v d. 2001:db8::/48");
   testing::internal::CaptureStderr();
-  EXPECT_EQ(exit_status_of([] { parsescopeline("s v d. 2001:db8::/48", 0); }), 127);
+  EXPECT_EQ(parsescopeline("s v d. 2001:db8::/48", 0), 0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "tavrix: maximum number of scopes (16) reached\n");
+            "parsescopeline(): maximum number of scopes (16) reached\n");
   EXPECT_EQ(scopecount(), 16);
 }
 

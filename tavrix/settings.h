@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// The most -l options a run takes.
+constexpr int MAXLOOKUP = 16;
+
 // The most old host files that --from takes.
 constexpr int MAXFROM = 64;
 
@@ -20,7 +23,8 @@ struct settings_t {
   int squeeze;
   int verbose;
   int ddns;
-  const char* lookup;
+  const char* lookup[MAXLOOKUP];  // the -l names, nlookup of them
+  int nlookup;
   int revzone;
   int checknames;             // CHECKNAMES_*
   int allowshrink;            // -A: a change may delete more than half
@@ -45,3 +49,11 @@ extern int run_incomplete;
 void settings_reset();
 // -o: the origin becomes the argument, ending in "."; 0 when out of memory.
 int settings_setorigin(const char* arg);
+// Whether -l number i names hostname in domain (an absolute name): the
+// bare name as the host file writes it, or the full name with or without
+// its final dot, the domain in any case. Must not be given an i outside
+// the -l names, a null hostname or domain.
+bool lookup_names(int i, const char* hostname, const char* domain);
+// Whether -l selects the update records of hostname in domain: no -l, or
+// one that names it. Must not be given a null hostname or domain.
+bool lookup_selects(const char* hostname, const char* domain);

@@ -19,7 +19,7 @@ int parsesubnetline(const char* line, int delim, const char* file, int lineno) {
   host_t name;
   p += hostfromstr(&name, p);
   if (!isdelim((unsigned char)*p, delim)) {
-    errmsg("parsesubnetline(): illegal subnetname found near \"%.10s ...\"\n", p);
+    warnnear("parsesubnetline()", "illegal subnetname found", p);
     return 0;
   }
   // A name cut to fit would be another subnet's, or one no host finds.
@@ -33,13 +33,12 @@ int parsesubnetline(const char* line, int delim, const char* file, int lineno) {
   ip6_t sid;
   int n = subnetidfromstr(&sid, p);
   if (n == 0) {
-    errmsg("parsesubnetline(): no subnetid found near \"%.10s ...\"\n", p);
+    warnnear("parsesubnetline()", "no subnetid found", p);
     return 0;
   }
   const char* rest = skipdelim(p + n, delim);
   if (*rest != '\0' && !(settings.comment != '\0' && *rest == settings.comment)) {
-    errmsg("parsesubnetline(): only a comment may follow the subnet ID, found near "
-           "\"%.10s ...\"\n", rest);
+    warnnear("parsesubnetline()", "only a comment may follow the subnet ID, found", rest);
     return 0;
   }
 
@@ -50,6 +49,10 @@ int parsesubnetline(const char* line, int delim, const char* file, int lineno) {
     if (s->sid->group[3] == sid.group[3]) return 1;
     errmsg("parsesubnetline(): subnet \"%s\" is defined in %s line %d with the subnet ID :%x:\n",
            name.name, s->file != nullptr ? s->file : "?", s->line, s->sid->group[3]);
+    return 0;
+  }
+  if (nsubnets >= MAXSUBNET) {
+    errmsg("parsesubnetline(): maximum number of subnets (%d) reached\n", MAXSUBNET);
     return 0;
   }
   subnetput(name.name, &sid);

@@ -190,17 +190,16 @@ TEST_F(Subnet, LookupFindsTheFirstOfTwoEqualNames) {
   EXPECT_EQ(subnetlookup("wan")->group[3], 2);
 }
 
-TEST_F(Subnet, The101stSubnetEndsTheRun) {
+TEST_F(Subnet, The101stSubnetIsABadLine) {
   for (int i = 0; i < MAXSUBNET; i++) {
     std::string line = "net" + std::to_string(i) + " :" + std::to_string(i) + ":";
     define(line.c_str());
   }
   ASSERT_EQ(subnetcount(), 100);
   testing::internal::CaptureStderr();
-  int status = exit_status_of([] { parsesubnetline("onemore :1:", 0, "hosts", 7); });
-  EXPECT_EQ(status, 127);
+  EXPECT_EQ(parsesubnetline("onemore :1:", 0, "hosts", 7), 0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "tavrix: maximum number of subnets (100) reached\n");
+            "parsesubnetline(): maximum number of subnets (100) reached\n");
   EXPECT_EQ(subnetcount(), 100);
   EXPECT_EQ(subnetlookup("onemore"), nullptr);
 }
@@ -261,28 +260,27 @@ TEST_F(Subnet, SubnetFromStr) {
   }
 }
 
-TEST_F(Subnet, SubnetFromStrUnknownNameEndsTheRun) {
+TEST_F(Subnet, SubnetFromStrRefusesAnUnknownName) {
   define("abcdefghijklmno :7:");
   const std::string forty(40, 'n');
   struct Row {
     std::string text;
-    std::string name;  // as the message shows it
+    std::string warning;  // the caller's warning and summary follow it
   };
   const Row rows[] = {
-      {"nosuch", "nosuch"},
-      {"abcdefghijklmnopqrst", "abcdefghijklmnopqrst"},
-      {forty, std::string(31, 'n')},
-      {"9net", "9net"},
-      {"", ""},
+      {"nosuch", "subnetfromstr(): No subnet \"nosuch\" found\n"},
+      {"abcdefghijklmnopqrst", "subnetfromstr(): No subnet \"abcdefghijklmnopqrst\" found\n"},
+      {forty, "subnetfromstr(): No subnet \"" + std::string(31, 'n') + "\" found\n"},
+      {"9net", "subnetfromstr(): No subnet \"9net\" found\n"},
+      {"", ""},  // no name at all: the caller says so
       {"[lan]", ""},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);
     ip6_t sid;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(exit_status_of([&] { subnetfromstr(&sid, r.text.c_str()); }), 127);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "tavrix: No subnet \"" + r.name + "\" found\n");
+    EXPECT_EQ(subnetfromstr(&sid, r.text.c_str()), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), r.warning);
     EXPECT_EQ(sid.isset, 0);
   }
 

@@ -10,11 +10,12 @@ unshare -m true 2>/dev/null || skip "unshare -m not permitted here (needs root)"
 
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 cat >"$tmp/hosts" <<'HOSTS'
-2001:db8::1 gw.lan
+2001:db8::1 gw.lan gw
 2001:db8::2 multi.lan
 2001:db8:1::3 multi.lan
 2001:db8:2::4 dot.lan.
-::ffff:192.0.2.1 legacy
+::ffff:192.0.2.1 legacy.lan legacy
+2001:db8:3::5 short
 HOSTS
 echo 'hosts: files' >"$tmp/nsswitch.conf"
 
@@ -57,7 +58,16 @@ check "a name ending in a dot gets no second one" 0 \
 
 run -R -b 64 legacy
 check "an IPv4-mapped address: the owner is the reverse of the address shown" 0 \
-"1.0.2.0.0.0.0.c.f.f.f.f.0.0.0.0  IN  PTR${tab}legacy.${tab}; ::ffff:192.0.2.1" ""
+"1.0.2.0.0.0.0.c.f.f.f.f.0.0.0.0  IN  PTR${tab}legacy.lan.${tab}; ::ffff:192.0.2.1" ""
+
+run -R -b 64 gw
+check "a short name points to the resolver's full canonical name" 0 \
+"1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0  IN  PTR${tab}gw.lan.${tab}; 2001:db8::1" ""
+
+run -R -b 64 short gw.lan
+check "a single label that the resolver does not make fully qualified is refused, naming it" 2 \
+"1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0  IN  PTR${tab}gw.lan.${tab}; 2001:db8::1" \
+"tavrix: the resolver gives no fully qualified name for short; give the host's full name"
 
 run -R -b 64 nosuch.lan 2001:db8 gw.lan 2001:db8::/32
 check "unknown names and malformed addresses are reported; the others printed; status 2" 2 \

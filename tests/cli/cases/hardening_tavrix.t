@@ -35,15 +35,17 @@ $ tavrix -f -p 2001:db8::/48 hosts
 $ printf '\351t\351 ::1 :1:\n' > name; printf 'a ::1\377 :1:\n' > hostid; printf 'a ::1 \200lan\n' > subnet; printf 'a <1\351> ::1 :1:\n' > ttl
 $ for f in name hostid subnet ttl; do tavrix -f -p 2001:db8::/48 $f 2>&1 | cat -v; echo "status ${PIPESTATUS[0]}"; done
 --- stdout
-|hostidfromstr(): No mac address found near "M-itM-i ::1 :1 ..."
-|parsehostline(): no hostid found near "M-itM-i ::1 :1 ..."
+|hostidfromstr(): No mac address found near "\xe9t\xe9 ::1 :1 ..."
+|parsehostline(): no hostid found near "\xe9t\xe9 ::1 :1 ..."
 |tavrix: error parsing hostline in name line 1
 |status 127
-|tavrix: No subnet "" found
+|parsehostline(): no subnetid found near "\xff :1: ..."
+|tavrix: error parsing hostline in hostid line 1
 |status 127
-|tavrix: No subnet "" found
+|parsehostline(): no subnetid found near "\x80lan ..."
+|tavrix: error parsing hostline in subnet line 1
 |status 127
-|parsehostline(): illegal ttl (a number of seconds, or numbers with the units w d h m s, each once, largest first: 1h30m) near "<1M-i> ::1 : ..."
+|parsehostline(): illegal ttl (a number of seconds, or numbers with the units w d h m s, each once, largest first: 1h30m) near "<1\xe9> ::1 : ..."
 |tavrix: error parsing hostline in ttl line 1
 |status 127
 
@@ -55,7 +57,7 @@ $ tavrix -f -S -p 2001:db8::/48 list 2>&1 | cat -v
 --- stdout
 |a                    		IN  AAAA	2001:db8:0:1::1 
 |	IN TXT "M-itM-i"
-|parsehostline(): illegal scope name found near "M-~,*] ..."
+|parsehostline(): illegal scope name found near "\xfe,*] ..."
 |tavrix: error parsing hostline in list line 1
 
 === a line of 100 000 characters is skipped and the run ends with status 2
@@ -65,7 +67,7 @@ $ tavrix -f -S -p 2001:db8::/48 hosts
 |a                    		IN  AAAA	2001:db8:0:1::1 
 |b                    		IN  AAAA	2001:db8:0:2::2 
 --- stderr
-|line 2 too long; skipping
+|hosts line 2: line too long; skipping
 --- status 2
 
 === continuation text of 2000 characters ends the run naming the host line
@@ -98,8 +100,10 @@ $ tavrix -f -p 2001:db8:1::/48 subnets; echo "status $?"
 |status 127
 |status 127
 --- stderr
-|tavrix: maximum number of scopes (16) reached
-|tavrix: maximum number of subnets (100) reached
+|parsescopeline(): maximum number of scopes (16) reached
+|tavrix: error parsing scopeline in scopes line 18
+|parsesubnetline(): maximum number of subnets (100) reached
+|tavrix: error parsing subnetline in subnets line 102
 
 === scope and subnet names of 15 characters work; of 16 characters a scope or subnet line fails
 $ n15=nnnnnnnnnnnnnnn
@@ -124,12 +128,12 @@ $ tavrix -f -S -p 2001:db8::/48 subnet16; echo "status $?"
 $ printf '%%%%SUBNET\nl\351n :1:\n' > subnet; printf '%%%%SCOPE\ns v\351 d.example. 2001:db8::/48\n' > view; printf '%%%%SCOPE\ns v d.ex\351mple. 2001:db8::/48\n' > domain
 $ for f in subnet view domain; do tavrix -f -p 2001:db8::/48 $f 2>&1 | cat -v; echo "status ${PIPESTATUS[0]}"; done
 --- stdout
-|parsesubnetline(): illegal subnetname found near "M-in :1: ..."
+|parsesubnetline(): illegal subnetname found near "\xe9n :1: ..."
 |tavrix: error parsing subnetline in subnet line 2
 |status 127
-|parsescopeline(): illegal viewname found near "M-i d.exampl ..."
+|parsescopeline(): illegal viewname found near "\xe9 d.exampl ..."
 |tavrix: error parsing scopeline in view line 2
 |status 127
-|parsescopeline(): illegal domain found near "M-imple. 200 ..."
+|parsescopeline(): illegal domain found near "\xe9mple. 200 ..."
 |tavrix: error parsing scopeline in domain line 2
 |status 127

@@ -186,17 +186,21 @@ $ tavrix -d -p 2001:db8::/48 --from missing new | wc -c; echo "status ${PIPESTAT
 |Couldn't open inputfile missing for reading
 |tavrix: no update was written
 
-=== --from without -d, or with -P, is a usage error
+=== --from without -d, or with -P, or with -R, is a usage error
 $ tavrix -r -p 2001:db8::/48 --from old new 2>err; echo "status $?"; head -2 err
 $ tavrix -d -p 2001:db8::/48 -P 2001:db8:1::/48 --from old new 2>err; echo "status $?"; head -2 err
 $ tavrix -d -P '' --from old new 2>err; echo "status $?"; head -2 err
+$ tavrix -R -F old 2001:db8::/48 2>err; echo "status $?"; head -2 err
 --- stdout
 |status 1
-|tavrix error: option --from needs -d
+|tavrix error: option -F (--from) needs -d: it names the old host files of a change of update commands
 |
 |status 1
-|tavrix error: option --from cannot be used with -P
+|tavrix error: option -F (--from) cannot be used with -P: the change deletes what the old host files give
 |
 |status 1
-|tavrix error: option --from cannot be used with -P
+|tavrix error: option -F (--from) cannot be used with -P: the change deletes what the old host files give
+|
+|status 1
+|tavrix error: option -F has no effect with -R, which reads no host file
 |

@@ -160,7 +160,9 @@ $ tavrix -f -S -p 2001:db8::/48 hosts
 --- file hosts
 |a ::1 nosuch
 --- stderr
-|tavrix: No subnet "nosuch" found
+|subnetfromstr(): No subnet "nosuch" found
+|parsehostline(): no subnetid found near "nosuch ..."
+|tavrix: error parsing hostline in hosts line 1
 --- status 127
 
 === a subnet name runs to a delimiter, the scope list or the end of the line; anything glued to it fails the host line
@@ -212,5 +214,36 @@ $ tavrix -f -S -p 2001:db8::/48 hosts
 --- file hosts
 |a ::1
 --- stderr
-|tavrix: No subnet "" found
+|parsehostline(): no subnetid found: the line ends after the host ID
+|tavrix: error parsing hostline in hosts line 1
 --- status 127
+
+=== an unknown subnet, a missing subnet field and a TTL in the subnet's place fail their line, naming the file and the line
+$ for f in unknown missing ttl; do tavrix -f -p 2001:db8::/48 good $f; echo "status $?"; done
+--- file good
+|a ::1 :1:
+--- file unknown
+|%%SUBNET
+|lan :1:
+|%%HOST
+|www ::1 lann
+--- file missing
+|
+|www 00:11:22:33:44:55
+--- file ttl
+|www ::1 <1h> :1:
+--- stdout
+|a                    		IN  AAAA	2001:0db8:0000:0001:0000:0000:0000:0001 
+|status 127
+|a                    		IN  AAAA	2001:0db8:0000:0001:0000:0000:0000:0001 
+|status 127
+|a                    		IN  AAAA	2001:0db8:0000:0001:0000:0000:0000:0001 
+|status 127
+--- stderr
+|subnetfromstr(): No subnet "lann" found
+|parsehostline(): no subnetid found near "lann ..."
+|tavrix: error parsing hostline in unknown line 4
+|parsehostline(): no subnetid found: the line ends after the host ID
+|tavrix: error parsing hostline in missing line 2
+|parsehostline(): no subnetid found near "<1h> :1: ..."
+|tavrix: error parsing hostline in ttl line 1

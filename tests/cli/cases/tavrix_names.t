@@ -45,8 +45,11 @@ $ tavrix -f -p 2001:db8:1::/48 hosts
 |lab lab lab.example.com. 2001:db8:1::/48
 |%%HOST
 |www. ::1 :1: []
+|other ::2 :1:
 --- stdout
+|update add other.example.com. 	86400	IN AAAA 2001:db8:0:1::2
 |send
+|other                		IN  AAAA	2001:0db8:0001:0001:0000:0000:0000:0002 
 
 === with --check-names=warn a name with "_" or a label that begins or ends with "-" is written, with one warning per host line
 $ tavrix --check-names=warn -S -b 64 -p 2001:db8::/48 -p 2001:db8:1::/48 hosts; echo "status $?"
@@ -234,3 +237,17 @@ $ for o in .example.com example..com example.com..; do tavrix -r -o $o -p 2001:d
 |tavrix error: illegal origin ".example.com": the origin must name a domain, without empty labels
 |tavrix error: illegal origin "example..com": the origin must name a domain, without empty labels
 |tavrix error: illegal origin "example.com..": the origin must name a domain, without empty labels
+
+=== an origin with a character no domain name holds is a usage error quoting it safely
+$ for o in 'exa mple.com' $'a\x1b[31mb' 'a/b' $'m\xc3\xbcnchen.de'; do tavrix -f -o "$o" -p 2001:db8::/48 hosts 2>err; echo "status $?"; head -1 err; done
+--- file hosts
+|www ::1 :1:
+--- stdout
+|status 1
+|tavrix error: illegal origin "exa mple.com": a domain name holds letters, digits, "-", "_" and "." only
+|status 1
+|tavrix error: illegal origin "a\x1b[31mb": a domain name holds letters, digits, "-", "_" and "." only
+|status 1
+|tavrix error: illegal origin "a/b": a domain name holds letters, digits, "-", "_" and "." only
+|status 1
+|tavrix error: illegal origin "m\xc3\xbcnchen.de": a domain name holds letters, digits, "-", "_" and "." only

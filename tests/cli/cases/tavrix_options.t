@@ -5,24 +5,24 @@ $ tavrix -h
 --- stderr
 |usage: tavrix -h|-V
 |usage: tavrix -R [-b mask] <prefix>|<hostname> [...]
-|usage: tavrix [-f] [-s|-S] [-w|-a] [-t ttl] [-D<char>] [-C<char>] {-p prefix |-6 ipv4addr } [file ...]
+|usage: tavrix [-f] [-s|-S] [-w|-a] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]
 |usage: tavrix [-r] [-b mask] [-w|-a] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]
-|usage: tavrix -d [-l label] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix} {-P prefix} [file ...]
-|usage: tavrix -d [-r] [-A] {-F oldfile} [-l label] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix} [file ...]
+|usage: tavrix -d [-r [-b mask]] [-l name ...] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix |-P prefix |-6 ipv4addr } [file ...]
+|usage: tavrix -d [-r [-b mask]] [-A] {-F oldfile} [-l name ...] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]
 |	-h, --help		 print out this help message 
 |	-V, --version		 print out version and exit 
-|	-R, --revzone		 print the ip6.arpa zone of the given prefix 
+|	-R, --revzone		 print the ip6.arpa zone of each prefix, or the PTR lines of each host name
 |	-v, --verbose		 give some hints about what's going on in the background 
 |				 use -v more often to increase the verbosity (up to level 2)
-|	-D, --delim[=char]	 use <char> additionally to white space as delimiter (default is ';')
-|	-C, --comment[=char]	 use <char> as comment character (default is '#')
-|	-s, --squeeze		 print ipv6 addresses w/o leading zeros (like 2001:db8:0:0:0:0:0:1/128)
-|	-S, --full-squeeze	 compress ipv6 address slightly more (like 2001:db8::1/128)
+|	-D, --delim[=char]	 use <char> additionally to white space as delimiter (default is none, ';' without <char>)
+|	-C, --comment=char	 use <char> as comment character (default is '#', none with --comment=)
+|	-s, --squeeze		 print ipv6 addresses w/o leading zeros (like 2001:db8:0:0:0:0:0:1)
+|	-S, --full-squeeze	 compress ipv6 address slightly more (like 2001:db8::1)
 |	-t, --ttl <ttlspec>	 specify ttl of RR (default is none or the host specific one)
 |				 known ttl units are s(ecs), m(ins), h(ours), d(ays) or w(eeks) 
 |				 (a number alone is seconds; 1h30m: each unit once, largest first)
 |	-d, --ddns-update	 print dynamic update messages to stdout (this implies -f) 
-|	-l, --lookup=label	 The update add/del is done only for the host matching "label" 
+|	-l, --lookup=name	 with -d: updates only for the host <name> (bare or in its domain; repeatable)
 |	-F, --from=oldfile	 with -d: update only what changed since the old host file
 |				 (one -F per old file)
 |	-A, --allow-shrink	 allow a change that deletes more than half of the records
@@ -30,18 +30,18 @@ $ tavrix -h
 |	-r, --reverse		 generate PTR records for reverse zone only
 |				 The default is to generate forward and reverse zone entries
 |				 (The use of the -w switch is highly recommended then)
-|	-b, --bits[=mask]	 split zone files on <mask> boundary (default is prefix size)
+|	-b, --bits=mask		 split reverse zones on <mask> boundary (default is the shortest prefix length)
 |	-c, --check-names=fail|warn|ignore
 |				 what a name that BIND's check-names refuses does: fail
 |				 the line (default), warn of it, or pass it silently
 |	-w, --write		 write output to file instead of stdout
-|				 filename is zkd.<origin> for the forward or zkr.0000 for the reverse zone
+|				 filename is zkd.<origin> for the forward or zkr.<subnet> (zkr.0 at the prefix length) for the reverse zone
 |				 This option potentially generates a lot of files (up to the
-|				 compiled in # of 128)
+|				 compiled in # of 160)
 |	-a, --append		 same as -w but append to file instead of overwriting 
 |	-o, --origin=zone	 specify forward domain (default is example.com.)
-|	-p, --add-prefix=prefix	 network prefix to add (default is 2001:db8::/48)
-|	-P, --del-prefix=prefix	 network prefix to delete (default is none)
+|	-p, --add-prefix=prefix	 network prefix to add, as 2001:db8::/48 (no default: -p, -6 or, with -d, -P is needed)
+|	-P, --del-prefix=prefix	 with -d: network prefix to delete (empty: each host's AAAA set)
 |	-6, --6to4=ipv4		 same as -p but argument is an ipv4 address
 |				 resulting prefix is a 6to4 prefix (2002:ipv4:addr::/48)
 
@@ -101,51 +101,99 @@ $ tavrix --bits 2>err; s=$?; head -2 err; exit $s
 === an illegal prefix
 $ tavrix -p 2001:db8 2>err; s=$?; head -2 err; exit $s
 --- stdout
-|tavrix error: illegal prefix
+|tavrix error: illegal prefix "2001:db8": a prefix is an IPv6 address, "/" and a length, as in 2001:db8::/48
 |
 --- status 1
 
 === a subnet or host ID form is not a prefix
 $ tavrix -p ::/0 2>err; s=$?; head -1 err; tavrix -P :5: 2>err; head -1 err; exit $s
 --- stdout
-|tavrix error: illegal prefix
-|tavrix error: illegal prefix
+|tavrix error: illegal prefix "::/0": a prefix is an IPv6 address, "/" and a length, as in 2001:db8::/48
+|tavrix error: illegal prefix ":5:": a prefix is an IPv6 address, "/" and a length, as in 2001:db8::/48
 --- status 1
 
 === an illegal prefix to delete
 $ tavrix -P 1::2::3 2>err; s=$?; head -2 err; exit $s
 --- stdout
-|tavrix error: illegal prefix
+|tavrix error: illegal prefix "1::2::3": a prefix is an IPv6 address, "/" and a length, as in 2001:db8::/48
 |
 --- status 1
 
 === -b above 128
 $ tavrix -b 130 -p 2001:db8::/48 2>err; s=$?; head -2 err; exit $s
 --- stdout
-|tavrix error: illegal reverse mask
+|tavrix error: illegal reverse mask "130": -b takes a multiple of 4 from 0 to 128
 |
 --- status 1
 
 === -b negative
 $ tavrix -b -4 -p 2001:db8::/48 2>err; s=$?; head -2 err; exit $s
 --- stdout
-|tavrix error: illegal reverse mask
+|tavrix error: illegal reverse mask "-4": -b takes a multiple of 4 from 0 to 128
 |
 --- status 1
 
 === -b off the nibble boundary
 $ tavrix --bits=50 -p 2001:db8::/48 2>err; s=$?; head -2 err; exit $s
 --- stdout
-|tavrix error: Option -b: reverse mask must be on nibble boundary
+|tavrix error: illegal reverse mask "50": -b takes a multiple of 4 from 0 to 128
 |
 --- status 1
 
-=== -b x reads as 0 and -b 128 is accepted
-$ echo 'h ::1 :1:' | tavrix -r -b x -p 2001:db8::/48
+=== -b is read whole: -b 0 and -b 128 are accepted; text, a fraction, an empty value or digits with text after them are usage errors quoting the value
+$ echo 'h ::1 :1:' | tavrix -r -b 0 -p 2001:db8::/48
 $ echo 'h ::1 :1:' | tavrix -r -b 128 -p 2001:db8::/48
+$ for b in x 64abc 64.5 '' ' 64' +64 0x40 1024 $'6\x014'; do tavrix -r -b "$b" -p 2001:db8::/48 hosts 2>err; echo "status $?"; head -1 err; done
+--- file hosts
+|h ::1 :1:
 --- stdout
 |1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.1.0.0.0          IN  PTR	h.example.com. 
 |         IN  PTR	h.example.com. ; subnetid: 0001
+|status 1
+|tavrix error: illegal reverse mask "x": -b takes a multiple of 4 from 0 to 128
+|status 1
+|tavrix error: illegal reverse mask "64abc": -b takes a multiple of 4 from 0 to 128
+|status 1
+|tavrix error: illegal reverse mask "64.5": -b takes a multiple of 4 from 0 to 128
+|status 1
+|tavrix error: illegal reverse mask "": -b takes a multiple of 4 from 0 to 128
+|status 1
+|tavrix error: illegal reverse mask " 64": -b takes a multiple of 4 from 0 to 128
+|status 1
+|tavrix error: illegal reverse mask "+64": -b takes a multiple of 4 from 0 to 128
+|status 1
+|tavrix error: illegal reverse mask "0x40": -b takes a multiple of 4 from 0 to 128
+|status 1
+|tavrix error: illegal reverse mask "1024": -b takes a multiple of 4 from 0 to 128
+|status 1
+|tavrix error: illegal reverse mask "6\x014": -b takes a multiple of 4 from 0 to 128
+
+=== -p and -P are read whole: one address, one "/" and one length of digits
+$ for p in 2001:db8::/48/64 2001:db8::/48x 2001:db8:: 2001:db8::/ 2001:db8::/129 2001:db8::g/48 '2001:db8::/ 48' $'2001:db8::/48\n'; do tavrix -f -p "$p" hosts 2>err; echo "status $?"; head -1 err; done
+$ tavrix -d -P 2001:db8::/48/64 hosts 2>err; echo "status $?"; head -1 err
+$ tavrix -f -S -p 2001:DB8::/48 hosts
+--- file hosts
+|h ::1 :1:
+--- stdout
+|status 1
+|tavrix error: illegal prefix "2001:db8::/48/64": a prefix is an IPv6 address, "/" and a length, as in 2001:db8::/48
+|status 1
+|tavrix error: illegal prefix "2001:db8::/48x": a prefix is an IPv6 address, "/" and a length, as in 2001:db8::/48
+|status 1
+|tavrix error: illegal prefix "2001:db8::": a prefix is an IPv6 address, "/" and a length, as in 2001:db8::/48
+|status 1
+|tavrix error: illegal prefix "2001:db8::/": a prefix is an IPv6 address, "/" and a length, as in 2001:db8::/48
+|status 1
+|tavrix error: illegal prefix "2001:db8::/129": a prefix is an IPv6 address, "/" and a length, as in 2001:db8::/48
+|status 1
+|tavrix error: illegal prefix "2001:db8::g/48": a prefix is an IPv6 address, "/" and a length, as in 2001:db8::/48
+|status 1
+|tavrix error: illegal prefix "2001:db8::/ 48": a prefix is an IPv6 address, "/" and a length, as in 2001:db8::/48
+|status 1
+|tavrix error: illegal prefix "2001:db8::/48\x0a": a prefix is an IPv6 address, "/" and a length, as in 2001:db8::/48
+|status 1
+|tavrix error: illegal prefix "2001:db8::/48/64": a prefix is an IPv6 address, "/" and a length, as in 2001:db8::/48
+|h                    		IN  AAAA	2001:db8:0:1::1 
 
 === -6 builds the 6to4 prefix
 $ echo 'h ::1 :1:' | tavrix -f -S -6 192.0.2.1
@@ -179,9 +227,10 @@ $ tavrix -6 192.-1.2.3 2>err; s=$?; head -3 err; exit $s
 --- status 1
 
 === a prefix given twice is skipped with a warning
-$ echo 'h ::1 :1:' | tavrix -f -S -p 2001:db8::/48 -P 2001:db8::/48
+$ echo 'h ::1 :1:' | tavrix -d -p 2001:db8::/48 -P 2001:db8::/48
 --- stdout
-|h                    		IN  AAAA	2001:db8:0:1::1 
+|update add h.example.com. 	86400	IN AAAA 2001:db8:0:1::1
+|send
 --- stderr
 |duplicate ipv6 prefix (2001:0db8:0000:0000:0000:0000:0000:0000/48), skipped
 
@@ -226,9 +275,9 @@ $ tavrix -p 2001:db8:1:2::/68 -f hosts 2>err; echo "status $?"; head -1 err
 |status 1
 |tavrix error: a prefix for host addresses may be at most 64 bits long: 2001:0db8:0001:0002:0000:0000:0000:0000/68
 
-=== a prefix of 64 bits is fine; -R takes prefixes of any length, and ignores -p
+=== a prefix of 64 bits is fine; -R takes prefixes of any length as operands
 $ tavrix -f -S -p 2001:db8:1:2::/64 hosts
-$ tavrix -R -p 2001:db8:1:2:3::/80 2001:db8:1:2:3::/80
+$ tavrix -R 2001:db8:1:2:3::/80
 --- file hosts
 |www ::1 :0:
 --- stdout
@@ -322,35 +371,57 @@ $ printf 'h;::1;:1:\n' | tavrix -f -S -D';' --delim= -p 2001:db8::/48
 |tavrix: error parsing hostline in stdin line 1
 --- status 127
 
-=== -D; then -C; refuses the comment character
-$ printf '; comment\nh;::1;:1:\n' | tavrix -f -S -D';' -C';' -p 2001:db8::/48
+=== the comment character and the delimiter may not be the same, in either order, nor -D the default '#'
+$ for o in "-D; -C;" "-C; -D;" "-D#" "-C% --delim=%"; do tavrix -f $o -p 2001:db8::/48 hosts 2>err; echo "status $?"; head -1 err; done
+$ printf 'h#::1#:1:\n' | tavrix -f -S -D# --comment= -p 2001:db8::/48
+--- file hosts
+|h ::1 :1:
+--- stdout
+|status 1
+|tavrix error: the comment character and the delimiter may not be the same: both are ';'
+|status 1
+|tavrix error: the comment character and the delimiter may not be the same: both are ';'
+|status 1
+|tavrix error: the comment character and the delimiter may not be the same: both are '#'
+|status 1
+|tavrix error: the comment character and the delimiter may not be the same: both are '%'
+|h                    		IN  AAAA	2001:db8:0:1::1 
+
+=== -C and -D take one character that is no letter, digit or white space; the value is quoted safely
+$ for o in '-C ' "--comment=$(printf '\t')" '-C;;' -Cx -C7 "-D " -D,x -Dab -D5 $'-D\xe9' $'-C\x1b'; do tavrix -f "$o" -p 2001:db8::/48 hosts 2>err; echo "status $?"; head -1 err; done
+--- file hosts
+|h ::1 :1:
+--- stdout
+|status 1
+|tavrix error: illegal comment character " ": -C takes one character that is no letter, digit or white space
+|status 1
+|tavrix error: illegal comment character "\t": -C takes one character that is no letter, digit or white space
+|status 1
+|tavrix error: illegal comment character ";;": -C takes one character that is no letter, digit or white space
+|status 1
+|tavrix error: illegal comment character "x": -C takes one character that is no letter, digit or white space
+|status 1
+|tavrix error: illegal comment character "7": -C takes one character that is no letter, digit or white space
+|status 1
+|tavrix error: illegal delimiter " ": -D takes one character that is no letter, digit or white space
+|status 1
+|tavrix error: illegal delimiter ",x": -D takes one character that is no letter, digit or white space
+|status 1
+|tavrix error: illegal delimiter "ab": -D takes one character that is no letter, digit or white space
+|status 1
+|tavrix error: illegal delimiter "5": -D takes one character that is no letter, digit or white space
+|status 1
+|tavrix error: illegal delimiter "\xe9": -D takes one character that is no letter, digit or white space
+|status 1
+|tavrix error: illegal comment character "\x1b": -C takes one character that is no letter, digit or white space
+
+=== -C with an empty argument turns comments off
+$ printf '# c\nh ::1 :1:\n' | tavrix -f -S --comment= -p 2001:db8::/48
 --- stderr
-|Option -C ';' would change the comment char to the delimiter char. Option skipped
-|hostidfromstr(): No mac address found near " ..."
-|parsehostline(): no hostid found near " ..."
+|hostidfromstr(): No mac address found near "# c ..."
+|parsehostline(): no hostid found near "# c ..."
 |tavrix: error parsing hostline in stdin line 1
 --- status 127
-
-=== -C; then -D; is accepted: both are ';'
-$ printf '; comment\nh ::1 :1:\n' | tavrix -f -S -C';' -D';' -p 2001:db8::/48
---- stdout
-|h                    		IN  AAAA	2001:db8:0:1::1 
-
-=== -C with a blank or a tab is refused
-$ echo 'h ::1 :1:' | tavrix -f -S '-C ' -p 2001:db8::/48
-$ echo 'h ::1 :1:' | tavrix -f -S "--comment=$(printf '\t')" -p 2001:db8::/48
---- stdout
-|h                    		IN  AAAA	2001:db8:0:1::1 
-|h                    		IN  AAAA	2001:db8:0:1::1 
---- stderr
-|Option -C ' ' would change the comment char to the delimiter char. Option skipped
-|Option -C '	' would change the comment char to the delimiter char. Option skipped
-
-=== -C with an empty argument is refused while no delimiter is set
-$ printf '# c\nh ::1 :1:\n' | tavrix -f -S --comment= -p 2001:db8::/48 2>err; s=$?; tr '\0' '@' <err; exit $s
---- stdout
-|h                    		IN  AAAA	2001:db8:0:1::1 
-|Option -C '@' would change the comment char to the delimiter char. Option skipped
 
 === -C with an empty argument after -D turns comments off
 $ printf '#c ::1 :1:\n' | tavrix -f -S -D';' --comment= -p 2001:db8::/48
@@ -360,18 +431,18 @@ $ printf '#c ::1 :1:\n' | tavrix -f -S -D';' --comment= -p 2001:db8::/48
 |tavrix: error parsing hostline in stdin line 1
 --- status 127
 
-=== -C followed by a separate argument takes it as an operand
-$ printf '%% c\nh ::1 :1:\n' > '%'; tavrix -f -S -C '%' -p 2001:db8::/48
---- stderr
-|hostidfromstr(): No mac address found near "% c ..."
-|parsehostline(): no hostid found near "% c ..."
-|tavrix: error parsing hostline in % line 1
---- status 127
+=== -C without its character attached is a usage error: a separate argument would be an operand
+$ tavrix -f -S -C '%' -p 2001:db8::/48 hosts 2>err; s=$?; head -1 err; exit $s
+--- file hosts
+|h ::1 :1:
+--- stdout
+|tavrix error: option -C takes its character attached, as in -C% or --comment=%
+--- status 1
 
 === long option names
-$ echo 'h ::1 :1:' | tavrix --forward --full-squeeze --prefix=2001:db8:1::/48 --prefix-add=2001:db8:2::/48 --add-prefix 2001:db8:3::/48
+$ echo 'h ::1 :1:' | tavrix --forward --squeeze --full-squeeze --prefix=2001:db8:1::/48 --prefix-add=2001:db8:2::/48 --add-prefix 2001:db8:3::/48
 $ echo 'h ::1 :1:' | tavrix --ddns-update --lookup=h --ttl=1m --prefix-remove=2001:db8:4::/48 --prefix-del 2001:db8:5::/48 --del-prefix=2001:db8:6::/48
-$ echo 'h ::1 :1:' | tavrix --reverse --bits=64 --origin=o --squeeze --verbose -p 2001:db8::/48
+$ echo 'h ::1 :1:' | tavrix --reverse --bits=64 --origin=o --verbose -p 2001:db8::/48
 $ tavrix --revzone 2001:db8::/48; tavrix --version 2>&1 | head -1
 --- stdout
 |h                    		IN  AAAA	2001:db8:1:1::1 
@@ -393,3 +464,78 @@ $ echo 'h ::1 :1:' | tavrix -f -s -s -p 2001:db8::/48
 |h                    		IN  AAAA	2001:0db8:0000:0001:0000:0000:0000:0001 
 |h                    		IN  AAAA	2001:db8:0:1:0:0:0:1 
 |h                    		IN  AAAA	2001:db8:0:1::1 
+
+=== an option the mode has no use for is a usage error naming it, never ignored
+$ t() { tavrix "$@" 2>err; echo "status $?"; head -1 err; }
+$ for o in -f -r -d -w -a -s -S -t1h -D -C% -ox -p2001:db8::/48 -P2001:db8::/48 -6192.0.2.1 -lwww --check-names=warn; do t -R "$o" 2001:db8::/48; done
+$ t -f -l www -p 2001:db8::/48 hosts
+$ t -P 2001:db8::/48 -p 2001:db8:1::/48 hosts
+$ t -f -b 64 -p 2001:db8::/48 hosts
+$ t -d -b 64 -p 2001:db8::/48 hosts
+$ t -r -s -p 2001:db8::/48 hosts
+$ t -d -S -p 2001:db8::/48 hosts
+$ t -f -w -a -p 2001:db8::/48 hosts
+--- file hosts
+|www ::1 :1:
+--- stdout
+|status 1
+|tavrix error: option -f has no effect with -R, which reads no host file
+|status 1
+|tavrix error: option -r has no effect with -R, which reads no host file
+|status 1
+|tavrix error: option -d has no effect with -R, which reads no host file
+|status 1
+|tavrix error: option -w has no effect with -R, which reads no host file
+|status 1
+|tavrix error: option -a has no effect with -R, which reads no host file
+|status 1
+|tavrix error: option -s has no effect with -R, which reads no host file
+|status 1
+|tavrix error: option -S has no effect with -R, which reads no host file
+|status 1
+|tavrix error: option -t has no effect with -R, which reads no host file
+|status 1
+|tavrix error: option -D has no effect with -R, which reads no host file
+|status 1
+|tavrix error: option -C has no effect with -R, which reads no host file
+|status 1
+|tavrix error: option -o has no effect with -R, which reads no host file
+|status 1
+|tavrix error: option -p has no effect with -R, which reads no host file
+|status 1
+|tavrix error: option -P has no effect with -R, which reads no host file
+|status 1
+|tavrix error: option -6 has no effect with -R, which reads no host file
+|status 1
+|tavrix error: option -l has no effect with -R, which reads no host file
+|status 1
+|tavrix error: option -c has no effect with -R, which reads no host file
+|status 1
+|tavrix error: option -l has no effect without -d: it selects the hosts of update commands
+|status 1
+|tavrix error: option -P has no effect without -d: it names prefixes to delete in update commands
+|status 1
+|tavrix error: option -b has no effect: the run writes no reverse records
+|status 1
+|tavrix error: option -b has no effect: the run writes no reverse records
+|status 1
+|tavrix error: option -s has no effect: the run writes no forward records
+|status 1
+|tavrix error: option -S has no effect with -d: update commands always have the shortest address form
+|status 1
+|tavrix error: options -w and -a exclude each other
+
+=== options every mode uses stay allowed: -v with -R, -f with -d, -b with -d -r, -s with -f -r
+$ tavrix -R -v -b 48 2001:db8::/48
+$ tavrix -d -f -p 2001:db8::/48 hosts
+$ tavrix -d -r -b 64 -p 2001:db8::/48 hosts | grep -c ip6.arpa
+$ tavrix -f -r -S -p 2001:db8::/48 hosts
+--- file hosts
+|www ::1 :1:
+--- stdout
+|0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa.
+|update add www.example.com. 	86400	IN AAAA 2001:db8:0:1::1
+|send
+|1
+|www                  		IN  AAAA	2001:db8:0:1::1 
+|1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.1.0.0.0          IN  PTR	www.example.com. 

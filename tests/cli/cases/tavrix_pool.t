@@ -30,7 +30,7 @@ $ tavrix -w -r -b 64 -p 2001:db8::/48 hosts; s=$?; ls -A; exit $s
 --- stdout
 |hosts
 --- stderr
-|Maximum no of files (128) reached !
+|hosts line 129: Maximum no of files (128) reached !
 --- status 3
 
 === 128 files are fine
@@ -45,5 +45,5 @@ $ ulimit -Sn 20; tavrix -w -r -b 64 -p 2001:db8::/48 hosts; s=$?; ls -A; exit $s
 --- stdout
 |hosts
 --- stderr
-|Maximum no of file names (160) reached !
+|hosts line 161: Maximum no of file names (160) reached !
 --- status 3

@@ -32,7 +32,7 @@ $ tavrix -f -S -p 2001:db8::/48 hosts
 --- stdout
 |h                    		IN  AAAA	2001:db8:0:1::1 
 --- stderr
-|line 2 too long; skipping
+|hosts line 2: line too long; skipping
 |hostidfromstr(): No mac address found near " ..."
 |parsehostline(): no hostid found near " ..."
 |tavrix: error parsing hostline in hosts line 3
@@ -46,7 +46,7 @@ $ tavrix -f -S -p 2001:db8::/48 hosts
 --- stdout
 |a                    		IN  AAAA	2001:db8:0:1::1 
 --- stderr
-|line 1 too long; skipping
+|hosts line 1: line too long; skipping
 --- status 2
 
 === a carriage return counts among the 510 characters
@@ -56,9 +56,7 @@ $ tavrix -f -S -p 2001:db8::/48 hosts
 |h ::1 :1:                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                                     
 --- stdout
 |h                    		IN  AAAA	2001:db8:0:1::1 
---- stderr
-|line 2 too long; skipping
---- status 2
+|h                    		IN  AAAA	2001:db8:0:1::1 
 
 === sections switch by their first letters; a lower-case word is a data line
 $ tavrix -f -S -p 2001:db8::/48 hosts
@@ -208,8 +206,8 @@ $ tavrix -f -S -p 2001:db8::/48 hosts
 --- stdout
 |a                    		IN  AAAA	2001:db8:0:1::1 
 --- stderr
-|hostidfromstr(): No mac address found near "^	IN TXT " ..."
-|parsehostline(): no hostid found near "^	IN TXT " ..."
+|hostidfromstr(): No mac address found near "^\tIN TXT \x22 ..."
+|parsehostline(): no hostid found near "^\tIN TXT \x22 ..."
 |tavrix: error parsing hostline in hosts line 3
 --- status 127
 
@@ -250,21 +248,25 @@ $ echo 'b ::2 :1:' | tavrix -f -S -p 2001:db8::/48
 |a                    		IN  AAAA	2001:db8:0:1::1 
 |b                    		IN  AAAA	2001:db8:0:1::2 
 
-=== without prefixes host lines are still parsed and a bad one ends the run
-$ tavrix -f hosts
+=== a run that writes records needs a prefix: without -p, -P or -6 it is a usage error, the host file unread
+$ for o in -f -r -d ''; do tavrix $o hosts 2>err; echo "status $?"; head -1 err; done
 --- file hosts
 |a ::1 :1:
 |bad
---- stderr
-|hostidfromstr(): No mac address found near " ..."
-|parsehostline(): no hostid found near " ..."
-|tavrix: error parsing hostline in hosts line 2
---- status 127
+--- stdout
+|status 1
+|tavrix error: no prefix given: a run that writes records needs -p, -6, or -P with -d
+|status 1
+|tavrix error: no prefix given: a run that writes records needs -p, -6, or -P with -d
+|status 1
+|tavrix error: no prefix given: a run that writes records needs -p, -6, or -P with -d
+|status 1
+|tavrix error: no prefix given: a run that writes records needs -p, -6, or -P with -d
 
-=== with no options and no operands the reverse check is a usage error
+=== with no options and no operands the prefix check is a usage error
 $ tavrix </dev/null 2>err; s=$?; head -1 err; exit $s
 --- stdout
-|tavrix error: option -p needed in reverse mode
+|tavrix error: no prefix given: a run that writes records needs -p, -6, or -P with -d
 --- status 1
 
 === extra text of 1534 characters is kept, one more ends the run

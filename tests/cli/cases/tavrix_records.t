@@ -91,14 +91,11 @@ $ tavrix -S -p 2001:db8::/48 hosts
 
 === update add and delete lines are fully squeezed, delete has no TTL
 $ tavrix -d -p 2001:db8::/48 -P 2001:db8:1::/48 hosts
-$ tavrix -d -s -p 2001:db8::/48 hosts
 --- file hosts
 |www 00:11:22:33:44:55 :1:
 --- stdout
 |update add www.example.com. 	86400	IN AAAA 2001:db8::1:211:22ff:fe33:4455
 |update del www.example.com. 		IN AAAA 2001:db8:1:1:211:22ff:fe33:4455
-|send
-|update add www.example.com. 	86400	IN AAAA 2001:db8::1:211:22ff:fe33:4455
 |send
 
 === -d -r gives PTR updates: an add for an add prefix, a delete for a -P prefix, each in the message of its reverse zone
@@ -116,18 +113,16 @@ $ tavrix -d -r -p 2001:db8::/48 -P 2001:db8:1::/48 hosts
 
 === -P with an empty argument deletes the host's whole AAAA set
 $ tavrix -d -P '' -p 2001:db8::/48 hosts
-$ tavrix -f -P '' -p 2001:db8::/48 hosts
 --- file hosts
 |www ::1 :1:
 --- stdout
 |update del www.example.com. 		IN AAAA
 |update add www.example.com. 	86400	IN AAAA 2001:db8:0:1::1
 |send
-|www                  		IN  AAAA	2001:0db8:0000:0001:0000:0000:0000:0001 
 
-=== -l limits update lines to the host of that exact name
+=== -l limits update lines to the host of that name, in the case the host file writes it; a part of a name selects nothing
 $ tavrix -d -l www -p 2001:db8::/48 hosts
-$ tavrix -d -l ww -p 2001:db8::/48 hosts
+$ tavrix -d -l ww -p 2001:db8::/48 hosts; echo "status $?"
 --- file hosts
 |www ::1 :1:
 |www2 ::2 :1:
@@ -135,7 +130,10 @@ $ tavrix -d -l ww -p 2001:db8::/48 hosts
 --- stdout
 |update add www.example.com. 	86400	IN AAAA 2001:db8:0:1::1
 |send
-|send
+|status 2
+--- stderr
+|tavrix: no host matched -l ww
+|tavrix: no update was written
 
 === -d -v writes debug before send
 $ tavrix -d -v -p 2001:db8::/48 hosts
@@ -146,12 +144,13 @@ $ tavrix -d -v -p 2001:db8::/48 hosts
 |debug
 |send
 
-=== -d without prefix and without -r writes send alone
-$ tavrix -d hosts
+=== -d without prefix is a usage error, also without -r
+$ tavrix -d hosts 2>err; s=$?; head -1 err; exit $s
 --- file hosts
 |www ::1 :1:
 --- stdout
-|send
+|tavrix error: no prefix given: a run that writes records needs -p, -6, or -P with -d
+--- status 1
 
 === extra records in update mode end the run, and no update is written
 $ tavrix -d -p 2001:db8::/48 hosts
@@ -159,18 +158,21 @@ $ tavrix -d -p 2001:db8::/48 hosts
 |mail ::25 :1:
 |^	IN MX 10 mail
 --- stderr
-|tavrix: The extra RR records are  actually not supported in dynamic update mode
+|gen_dns(): continuation lines are not supported in update mode
+|tavrix: error parsing hostline in hosts line 1
 |tavrix: no update was written
 --- status 127
 
-=== update mode does not write to files
-$ tavrix -d -w -p 2001:db8::/48 hosts
+=== update mode does not write to files: -d with -w or -a is a usage error
+$ tavrix -d -w -p 2001:db8::/48 hosts 2>err; echo "status $?"; head -1 err
+$ tavrix -a -d -p 2001:db8::/48 hosts 2>err; echo "status $?"; head -1 err
 --- file hosts
 |www ::1 :1:
---- stderr
-|tavrix: Views are actually not supported in dynamic update mode
-|tavrix: no update was written
---- status 127
+--- stdout
+|status 1
+|tavrix error: option -w cannot be used with -d: -d writes to standard output only
+|status 1
+|tavrix error: option -a cannot be used with -d: -d writes to standard output only
 
 === a prefix longer than the split point goes to subnet 0 with its nibbles in the owner
 $ tavrix -r -p 2001:db8::/48 -p 2001:db8:0:100::/56 hosts

@@ -47,7 +47,7 @@ $ md5sum -c --quiet sums && ls -A | wc -l
 |status 3
 |130
 --- stderr
-|Maximum no of files (128) reached !
+|hosts line 129: Maximum no of files (128) reached !
 
 === a write error in one file leaves all files as they were: a folder in the way, a full device
 $ tavrix -w -b 64 -p 2001:db8::/48 hosts && md5sum zk* > sums
@@ -136,7 +136,7 @@ $ md5sum -c --quiet sums && ls -A
 --- stderr
 |Couldn't open inputfile missing for reading
 |tavrix: no file was changed, as the run was incomplete
-|line 2 too long; skipping
+|more line 2: line too long; skipping
 |tavrix: no file was changed, as the run was incomplete
 
 === -a ends a last line without its newline before the first new record
@@ -149,7 +149,7 @@ $ printf '$TTL 1h' > zkd.example.com.; tavrix -a -f -S -p 2001:db8::/48 hosts; c
 
 === files in several folders under a low limit of descriptors: each folder is locked and synced once
 $ for i in 1 2 3 4 5; do mkdir d$i; echo old > d$i/r; ln -s d$i/r zkr.000$i; printf 'h%d ::%d :%d:\n' $i $i $i >> hosts; done
-$ ulimit -Sn 12; for run in 1 2 3; do tavrix -w -r -S -b 64 -p 2001:db8::/48 hosts || echo "status $?"; done
+$ ulimit -Sn 12; for run in 1 2 3; do tavrix -w -r -b 64 -p 2001:db8::/48 hosts || echo "status $?"; done
 $ cat d*/r; ls -A d1 d5
 --- file hosts
 --- stdout
@@ -189,7 +189,7 @@ $ done < before; stat -c '%h %n' link; ls -A
 === -v says of each file whether it was replaced, created, appended to or left unchanged
 $ ulimit -Sn 64; tavrix -w -v -S -b 64 -p 2001:db8::/48 hosts 2>&1 | sort
 $ printf 'c ::c :3:\n' >> hosts; tavrix -w -v -S -b 64 -p 2001:db8::/48 hosts 2>&1 | sort
-$ tavrix -a -v -r -S -b 64 -p 2001:db8::/48 more 2>&1 | sort
+$ tavrix -a -v -r -b 64 -p 2001:db8::/48 more 2>&1 | sort
 --- file hosts
 |a ::a :1:
 |b ::b :2:

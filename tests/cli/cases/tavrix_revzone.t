@@ -25,12 +25,13 @@ $ tavrix -R ::/0
 --- stdout
 |0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.ip6.arpa.
 
-=== without operands nothing is printed; -r and the prefix list play no part
+=== without operands nothing is printed; -r, which -R has no use for, is a usage error
 $ tavrix -R
-$ tavrix -R -r 2001:db8::/32
+$ tavrix -R -r 2001:db8::/32 2>err; echo "status $?"; head -1 err
 $ tavrix -R -b 128 2001:db8::1
 --- stdout
-|8.b.d.0.1.0.0.2.ip6.arpa.
+|status 1
+|tavrix error: option -r has no effect with -R, which reads no host file
 |1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa.
 
 === a resolved IPv4-mapped address: the owner is the reverse of the address the comment shows

@@ -113,7 +113,7 @@ $ for s in '[intern;extern]' '[*x]' '[-lab]' '[intern,"extern"]'; do printf '%%%
 |tavrix: error parsing hostline in hosts line 5
 |parsehostline(): illegal scope name found near "-lab] ..."
 |tavrix: error parsing hostline in hosts line 5
-|parsehostline(): illegal scope name found near ""extern"] ..."
+|parsehostline(): illegal scope name found near "\x22extern\x22] ..."
 |tavrix: error parsing hostline in hosts line 5
 
 === a scope list of 128 characters is read, a longer one fails the line
@@ -397,14 +397,14 @@ $ tavrix -c -p 2001:db8::/48 </dev/null 2>err; echo "status $?"; head -1 err
 |status 1
 |tavrix error: --check-names takes fail, warn or ignore
 
-=== a delete prefix of /56 checks the subnet IDs in update mode, where it makes addresses, and nowhere else
-$ tavrix -f -S -p 2001:db8::/48 -P 2001:db8:ff00:100::/56 hosts; echo "status $?"
+=== a delete prefix of /56 checks the subnet IDs in update mode, the only mode that takes -P
+$ tavrix -f -S -p 2001:db8::/48 -P 2001:db8:ff00:100::/56 hosts 2>err; echo "status $?"; head -1 err
 $ tavrix -d -p 2001:db8::/48 -P 2001:db8:ff00:100::/56 hosts; echo "status $?"
 --- file hosts
 |lab ::1 :101:
 --- stdout
-|lab                  		IN  AAAA	2001:db8:0:101::1 
-|status 0
+|status 1
+|tavrix error: option -P has no effect without -d: it names prefixes to delete in update commands
 |status 127
 --- stderr
 |parsehostfile(): host "lab": subnet ID :101: has bits that the prefix 2001:db8:ff00:100::/56 covers (a /56 keeps 8 bits of the subnet ID)

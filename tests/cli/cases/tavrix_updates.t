@@ -107,7 +107,7 @@ $ tavrix -d -p 2001:db8::/48 long | wc -c; echo "status ${PIPESTATUS[0]}"
 --- stderr
 |Couldn't open inputfile missing for reading
 |tavrix: no update was written
-|line 2 too long; skipping
+|long line 2: line too long; skipping
 |tavrix: no update was written
 
 === the spool is a temporary in TMPDIR, unlinked at once; a write error on it ends the run with nothing written
@@ -123,4 +123,66 @@ $ ls -A | sort | paste -sd ' '
 |many
 --- stderr
 |tavrix: error writing the update spool: File too large
+|tavrix: no update was written
+
+=== -l takes the bare name or the full name in the host's domain, with or without the final dot, the host as the host file writes it, the domain in any case
+$ for l in www www.example.com. www.example.com www.EXAMPLE.Com www.lab.example.com; do echo "-l $l"; tavrix -d -l $l -p 2001:db8::/48 -p 2001:db8:1::/48 hosts; done
+--- file hosts
+|%%SCOPE
+|lab * lab.example.com. 2001:db8:1::/48
+|%%HOST
+|www ::1 :1:
+|mail ::2 :1:
+--- stdout
+|-l www
+|update add www.example.com. 	86400	IN AAAA 2001:db8:0:1::1
+|send
+|update add www.lab.example.com. 	86400	IN AAAA 2001:db8:1:1::1
+|send
+|-l www.example.com.
+|update add www.example.com. 	86400	IN AAAA 2001:db8:0:1::1
+|send
+|-l www.example.com
+|update add www.example.com. 	86400	IN AAAA 2001:db8:0:1::1
+|send
+|-l www.EXAMPLE.Com
+|update add www.example.com. 	86400	IN AAAA 2001:db8:0:1::1
+|send
+|-l www.lab.example.com
+|update add www.lab.example.com. 	86400	IN AAAA 2001:db8:1:1::1
+|send
+
+=== several -l select every host named, AAAA and PTR updates alike
+$ tavrix -d -r -l www -l mail.example.com. -p 2001:db8::/48 hosts
+--- file hosts
+|www ::1 :1:
+|ftp ::3 :1:
+|mail ::2 :1:
+--- stdout
+|update add www.example.com. 	86400	IN AAAA 2001:db8:0:1::1
+|update add mail.example.com. 	86400	IN AAAA 2001:db8:0:1::2
+|send
+|update add 1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.1.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa. 	86400	IN PTR www.example.com.
+|update add 2.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.1.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa. 	86400	IN PTR mail.example.com.
+|send
+
+=== a -l that selects no host fails the run with status 2, names each such -l and writes no command; an empty -l is a usage error
+$ tavrix -d -l nosuch -p 2001:db8::/48 hosts; echo "status $?"
+$ tavrix -d -l 'w*' -l www -l $'x\ty' -p 2001:db8::/48 hosts; echo "status $?"
+$ tavrix -d -l www.example.org -p 2001:db8::/48 hosts; echo "status $?"
+$ tavrix -d -l '' -p 2001:db8::/48 hosts 2>&1 | head -1
+--- file hosts
+|www ::1 :1:
+--- stdout
+|status 2
+|status 2
+|status 2
+|tavrix error: option -l needs a host name
+--- stderr
+|tavrix: no host matched -l nosuch
+|tavrix: no update was written
+|tavrix: no host matched -l w*
+|tavrix: no host matched -l x\ty
+|tavrix: no update was written
+|tavrix: no host matched -l www.example.org
 |tavrix: no update was written

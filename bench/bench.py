@@ -109,11 +109,14 @@ def run(tmp, tavrix, serialinc, reps):
     for name, _, _, _ in cases:
         print("  %-26s %5.2f" % (name, growth[(name, 1_000_000)] / growth[(name, 100_000)]))
 
-    print("\ntavrix -w -b 64 (split output, one file per reverse subnet): median of %d runs"
-          % reps)
+    print("\ntavrix -w (split output, one file per reverse zone): median of %d runs" % reps)
     print("%-34s %9s %7s %9s %11s %8s" % ("case", "hosts", "files", "seconds", "hosts/s",
                                           "RSS KiB"))
-    for pname, prefixes in [("1 prefix", ONE), ("4 prefixes", FOUR)]:
+    # Four prefixes without view would mix four reverse zones in each file
+    # of -b 64, which tavrix refuses; with -z they are 4 x 97 files, past
+    # the pool's 128: they are split at /60 and named by zone.
+    for pname, split, prefixes in [("1 prefix -b 64", ["-b", "64"], ONE),
+                                   ("4 prefixes -z -b 60", ["-z", "-b", "60"], FOUR)]:
         for nofile in [None, 20]:
             for n in SIZES[1:]:
                 hosts = hostfile(tmp, n)
@@ -122,7 +125,7 @@ def run(tmp, tavrix, serialinc, reps):
                 def fresh():
                     shutil.rmtree(wdir, ignore_errors=True)
                     os.mkdir(wdir)
-                cmd = limited([tavrix] + WARN + ["-w", "-b", "64"] + prefixes + [hosts], nofile)
+                cmd = limited([tavrix] + WARN + ["-w"] + split + prefixes + [hosts], nofile)
                 t = median(cmd, reps, cwd=wdir, prepare=fresh)
                 files = len(os.listdir(wdir))
                 rss = peak_rss_kib(cmd, cwd=wdir, prepare=fresh)

@@ -56,6 +56,10 @@ int rundriver(int argc, char** argv, int first) {
   if (prfxcount() == 0)
     usage("no prefix given: a run that writes records needs -p, -6, or -P with -d");
   if (!settings.forward && !settings.reverse) settings.forward = settings.reverse = 1;
+  if (settings.zonefiles && settings.writemode == 0)
+    usage("option -z names the reverse files of -w and -a");
+  if (settings.zonefiles && !settings.reverse)
+    usage("option -z names reverse files, which a run with -f alone does not write");
   if (settings.reverse) {
     int smallest = 128;
     for (prfx_t* e = prfxfirst(); e != nullptr; e = prfxnext())
@@ -81,6 +85,7 @@ int rundriver(int argc, char** argv, int first) {
   } else {
     for (int i = first; i < argc; i++) parsehostfile(argv[i], gen_dns);
   }
+  scopewarnunbound();
   // A run that selects no host with one of its -l was mistyped: it must
   // not pass for one that found nothing to change.
   if (settings.ddns && lookup_unmatched() > 0) run_incomplete = 1;
@@ -102,6 +107,7 @@ int rundriver(int argc, char** argv, int first) {
       errmsg("%s: no file was changed, as the run was incomplete\n", progname);
     } else {
       filep_close();
+      if (settings.verbose >= 1) report_unwritten();
     }
   }
   return run_incomplete ? TX_EXIT_PARTIAL : TX_EXIT_OK;

@@ -1,8 +1,12 @@
 #include "generate.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "diag.h"
@@ -41,11 +45,6 @@ int lookup_unmatched() {
 static update_sink_t update_sink = nullptr;
 
 void gen_set_update_sink(update_sink_t sink) { update_sink = sink; }
-
-void gen_reset() {
-  memset(lookup_matched, 0, sizeof lookup_matched);
-  update_sink = nullptr;
-}
 
 // Whether an update for hostname in domain is to be written: -l picks the
 // hosts they are for. Notes each -l that picks it.
@@ -163,8 +162,10 @@ void open_forward_files() {
   char fname[255];
   for (prfx_t* e = prfxfirst(); e != nullptr; e = prfxnext()) {
     if (e->prefix == nullptr || e->action != 0) continue;
-    const scope_t* sc = e->scope != nullptr ? e->scope : &default_scope;
-    open_forward(fname, sc, sc->domain != nullptr ? sc->domain : settings.origin);
+    for (int k = 0; k < (e->nscope > 0 ? e->nscope : 1); k++) {
+      const scope_t* sc = e->nscope > 0 ? e->scope[k] : &default_scope;
+      open_forward(fname, sc, sc->domain != nullptr ? sc->domain : settings.origin);
+    }
   }
 }
 
@@ -183,6 +184,89 @@ static void gen_forward(const ip6_t* full, const scope_t* sc, const char* hostna
   checkwrite(out.fp, out.name);
 }
 
+// A reverse file the run writes: the reverse zone of its records (the
+// address cut at the split) and the prefix that wrote to it first.
+struct revfile_t {
+  char* name;  // owned; none while the slot is free
+  ip6_t zone;
+  const ip6_t* prefix;
+};
+// The pool opens at most MAXFILES files; the rest is room for probing.
+static revfile_t revfiles[2 * MAXFILES];
+
+// The slot of name in revfiles: its own, or the free one it would take.
+static revfile_t* revfile_slot(const char* name) {
+  uint64_t h = 14695981039346656037u;  // FNV-1a
+  for (const char* p = name; *p != '\0'; p++) h = (h ^ (unsigned char)*p) * 1099511628211u;
+  size_t i = h % (2 * MAXFILES);
+  while (revfiles[i].name != nullptr && strcmp(revfiles[i].name, name) != 0)
+    i = (i + 1) % (2 * MAXFILES);
+  return &revfiles[i];
+}
+
+// Whether the reverse files of the run are noted: for the -v list of files
+// not written, and where two prefixes to add could share a file. A run of
+// one prefix and no -v, the most common, spends nothing on them.
+static int track_revfiles = -1;  // -1: not known yet
+
+static bool tracking() {
+  if (track_revfiles < 0) {
+    int adds = 0;
+    for (int i = 0; i < prfxcount(); i++)
+      if (prfxget(i)->prefix != nullptr && prfxget(i)->action == 0) adds++;
+    track_revfiles = settings.verbose >= 1 || adds > 1;
+  }
+  return track_revfiles != 0;
+}
+
+// The two files each prefix wrote its last reverse records to: hosts come
+// in runs of one subnet, so most records go where one of the prefix's last
+// ones went (two, for a prefix of two views), and need no look-up.
+static revfile_t* recent[MAXPRFX][2];
+
+// Notes that prefix writes the reverse record of full into fname. Owner
+// names are relative to the reverse zone of the split, so a file whose
+// records belong to two zones would serve each zone the other's: such a
+// run is refused (before any file is replaced). One prefix writes the
+// records of one zone into a file, as its name holds the nibbles between
+// prefix and split.
+static void claim_revfile(const char* fname, const ip6_t* full, int split,
+                          const ip6_t* prefix) {
+  int e = 0;
+  while (e < prfxcount() - 1 && prfxget(e)->prefix != prefix) e++;
+  revfile_t** mine = recent[e];
+  for (int k = 0; k < 2; k++)
+    if (mine[k] != nullptr && strcmp(mine[k]->name, fname) == 0) return;
+  revfile_t* f = revfile_slot(fname);
+  if (f->name != nullptr) {
+    mine[1] = mine[0];
+    mine[0] = f;
+  }
+  if (f->name != nullptr && f->prefix == prefix) return;
+  ip6_t zone;
+  ip6copy(&zone, full);
+  ip6truncate(&zone, 4 * split);
+  if (f->name == nullptr) {
+    // The pool ends the run before a file beyond its limit is claimed.
+    f->name = strdup(fname);
+    if (f->name == nullptr)
+      errexit("%s:%d claim_revfile(): out of memory\n", __FILE_NAME__, __LINE__);
+    f->zone = zone;
+    f->prefix = prefix;
+    mine[1] = mine[0];
+    mine[0] = f;
+    return;
+  }
+  if (ip6cmp(&f->zone, &zone) == 0) return;
+  char first[64];
+  char second[64];
+  errexit("prefixes %s and %s would both write reverse records into %s, each relative to a "
+          "reverse zone of its own: with -z (--zone-files) every reverse zone gets a file of "
+          "its own\n",
+          ip6tosqueezedstr(first, sizeof first, f->prefix, 1),
+          ip6tosqueezedstr(second, sizeof second, prefix, 1), fname);
+}
+
 static void gen_rev_dns(const ip6_t* full, const ip6_t* prefix, const scope_t* sc,
                         const char* hostname, const char* domain, uint64_t ttl) {
   int length = ip6getmask(prefix);
@@ -199,10 +283,12 @@ static void gen_rev_dns(const ip6_t* full, const ip6_t* prefix, const scope_t* s
   target_t out = {stdout, "standard output"};
   char fname[255];
   if (settings.writemode != 0) {
-    int n = format_rev_fname(fname, sizeof fname, sc->view, width, subnet);
+    int n = settings.zonefiles ? format_revzone_fname(fname, sizeof fname, sc->view, full, split)
+                               : format_rev_fname(fname, sizeof fname, sc->view, width, subnet);
     if ((size_t)n >= sizeof fname)
       errexit("reverse output file name for view %s is longer than 254 characters\n",
               sc->view);
+    if (tracking()) claim_revfile(fname, full, split, prefix);
     out = {filep_open(fname), fname};
     if (out.fp == nullptr)
       errexit("error in opening reverse outputfile for subnet %0*lx: %s: %s\n", width, subnet,
@@ -240,4 +326,81 @@ int gen_dns(int type, const ip6_t* prefix, const scope_t* scope, const host_t* h
     case GEN_PTR_DEL: gen_ptr_update(type, &full, host->name, domain, ttl); break;
   }
   return 1;
+}
+
+// Whether name is that of a reverse file the run writes for scope sc (its
+// view) and prefix: the subnet number in the width the prefix gives, or
+// with -z a reverse zone inside the prefix.
+static bool rev_fname_matches(const char* name, const scope_t* sc, const ip6_t* prefix) {
+  const char* tail = rev_fname_tail(name, sc->view);
+  if (tail == nullptr) return false;
+  int length = ip6getmask(prefix);
+  int split = settings.bits / 4;
+  if (!settings.zonefiles) {
+    int width = split - (length > 0 ? length / 4 : 0);
+    size_t digits = width > 0 ? size_t(width) : 1;
+    size_t n = strspn(tail, "0123456789abcdef");
+    return n == digits && tail[n] == '\0' && (width > 0 || tail[0] == '0');
+  }
+  // The nibbles of the zone, lowest first, each with its dot; then ip6.arpa.
+  ip6_t zone;
+  ip6copy(&zone, prefix);
+  ip6truncate(&zone, 4 * split);
+  for (int j = split - 1; j >= 0; j--, tail += 2) {
+    const char* hex = "0123456789abcdef";
+    const char* digit = tail[0] != '\0' ? strchr(hex, tail[0]) : nullptr;
+    if (digit == nullptr || tail[1] != '.') return false;
+    ip6setnibble(&zone, j, int(digit - hex));
+  }
+  if (strcmp(tail, "ip6.arpa") != 0) return false;
+  // Inside the prefix: the two agree up to the shorter of prefix and zone.
+  ip6_t inside;
+  ip6copy(&inside, prefix);
+  int common = length < 4 * split ? length : 4 * split;
+  ip6truncate(&inside, common);
+  ip6truncate(&zone, common);
+  return ip6cmp(&inside, &zone) == 0;
+}
+
+// Whether name is that of a reverse file the run writes, for any prefix to
+// add and scope.
+static bool rev_fname_of_run(const char* name) {
+  for (int i = 0; i < prfxcount(); i++) {
+    const prfx_t* e = prfxget(i);
+    if (e->prefix == nullptr || e->action != 0) continue;
+    for (int k = 0; k < (e->nscope > 0 ? e->nscope : 1); k++)
+      if (rev_fname_matches(name, e->nscope > 0 ? e->scope[k] : &default_scope, e->prefix))
+        return true;
+  }
+  return false;
+}
+
+void report_unwritten() {
+  if (settings.writemode == 0 || !settings.reverse) return;
+  struct dirent** list = nullptr;
+  int n = scandir(".", &list, nullptr, alphasort);
+  if (n < 0) {
+    errmsg("cannot list the output folder .: %s\n", strerror(errno));
+    return;
+  }
+  for (int i = 0; i < n; i++) {
+    const char* name = list[i]->d_name;
+    struct stat st;
+    if (revfile_slot(name)->name == nullptr && rev_fname_of_run(name) &&
+        stat(name, &st) == 0 && S_ISREG(st.st_mode))
+      errmsg("not written by this run %s\n", name);
+    free(list[i]);
+  }
+  free(list);
+}
+
+void gen_reset() {
+  for (revfile_t& f : revfiles) {
+    free(f.name);
+    f = revfile_t{};
+  }
+  track_revfiles = -1;
+  memset(recent, 0, sizeof recent);
+  memset(lookup_matched, 0, sizeof lookup_matched);
+  update_sink = nullptr;
 }

@@ -39,13 +39,18 @@ void gen_set_update_sink(update_sink_t sink);
 void spool_update(const updaterec_t* rec, bool add);
 
 // Opens in the output pool every forward file the run is responsible for,
-// even one no host gave a record: one per prefix to add, of its scope or of
-// the origin. A failure ends the run.
+// even one no host gave a record: one per prefix to add and each of its
+// scopes, or of the origin when it has none. A failure ends the run.
 void open_forward_files();
 
 // Warns "PROGNAME: no host matched -l NAME" for each -l that selected no
 // update record; returns how many did not.
 int lookup_unmatched();
-// Forgets which -l selected records, and sends update records to the
-// spool again (tests and fuzz targets).
+// Lists on standard error, as "not written by this run NAME", each regular
+// file of the output folder that bears the name of a reverse file of the
+// run (its views and prefix lengths, or with -z its prefixes) but that the
+// run did not write: a reverse subnet whose last host left. Changes none.
+void report_unwritten();
+// Forgets which -l selected records and the reverse files of the run, and
+// sends update records to the spool again (tests and fuzz targets).
 void gen_reset();

@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "diag.h"
 #include "driver.h"
 #include "exitseam.h"
+#include "filep.h"
+#include "scope.h"
 #include "settings.h"
 #include "spool.h"
 
@@ -97,6 +103,99 @@ TEST_F(Generator, TheGeneratorRefusesNamesLongerThanDnsHolds) {
       EXPECT_NE(out.find(std::string(r.hostlen, 'h') + ".example.com. "), std::string::npos);
     }
   }
+}
+
+// Reverse records written to files, prefix by prefix: a file takes the
+// records of one reverse zone, whichever prefixes they come from, and the
+// first record of another zone ends the run naming both prefixes.
+TEST_F(Generator, AReverseFileTakesTheRecordsOfOneReverseZoneOnly) {
+  struct Call {
+    int prefix;  // index into the row's prefixes
+    const char* subnet;
+  };
+  struct Row {
+    const char* what;
+    std::vector<const char*> prefixes;
+    int bits;
+    int zonefiles;
+    std::vector<Call> calls;
+    int refused;  // the call that ends the run; -1: none
+  };
+  const Row rows[] = {
+      {"two zones in zkr.0", {"2001:db8::/48", "3fff::/48"}, 48, 0, {{0, ":1:"}, {1, ":1:"}}, 1},
+      {"other subnets, other files, until one meets",
+       {"2001:db8::/48", "3fff::/48"},
+       64,
+       0,
+       {{0, ":1:"}, {1, ":2:"}, {0, ":1:"}, {1, ":2:"}, {1, ":1:"}},
+       4},
+      {"a /64 inside the /48 writes into the /48's zone",
+       {"2001:db8::/48", "2001:db8:0:5::/64"},
+       48,
+       0,
+       {{0, ":0:"}, {1, ":0:"}, {0, ":7:"}},
+       -1},
+      {"with -z each zone its file",
+       {"2001:db8::/48", "3fff::/48"},
+       48,
+       1,
+       {{0, ":1:"}, {1, ":1:"}, {0, ":2:"}},
+       -1},
+  };
+  char folder[] = "/tmp/generate_test.XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  char* before = getcwd(nullptr, 0);
+  ASSERT_EQ(chdir(folder), 0);
+  progname = "tavrix";
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    tavrix_reset();
+    progname = "tavrix";
+    settings.writemode = 1;
+    settings.reverse = 1;
+    settings.bits = r.bits;
+    settings.zonefiles = r.zonefiles;
+    std::vector<ip6_t> prefixes(r.prefixes.size());
+    for (size_t i = 0; i < r.prefixes.size(); i++) {
+      ASSERT_GT(ip6fromstr(&prefixes[i], r.prefixes[i]), 0);
+      prfxput(&prefixes[i], 0);
+    }
+    ASSERT_GT(filep_init(nullptr, "w"), 0);
+    host_t host{};
+    strcpy(host.name, "www");
+    host.isset = 1;
+    ip6_t hostid{};
+    ASSERT_GT(ip6fromstr(&hostid, "::1"), 0);
+    int done = 0;
+    testing::internal::CaptureStderr();
+    int status = exit_status_of([&] {
+      for (const Call& c : r.calls) {
+        ip6_t subnetid{};
+        ip6fromstr(&subnetid, c.subnet);
+        gen_dns('r', prfxget(c.prefix)->prefix, nullptr, &host, &hostid, &subnetid, nullptr);
+        done++;
+      }
+    });
+    std::string err = testing::internal::GetCapturedStderr();
+    filep_reset();
+    if (r.refused < 0) {
+      EXPECT_EQ(status, -1);
+      EXPECT_EQ(err, "");
+      EXPECT_EQ(done, int(r.calls.size()));
+    } else {
+      EXPECT_EQ(status, TX_EXIT_FATAL);
+      EXPECT_EQ(done, r.refused);
+      int second = r.calls[size_t(r.refused)].prefix;
+      std::string names = std::string("prefixes ") + r.prefixes[size_t(second ^ 1)] + " and " +
+                          r.prefixes[size_t(second)];
+      EXPECT_NE(err.find(names + " would both write reverse records into zkr."),
+                std::string::npos)
+          << err;
+    }
+  }
+  ASSERT_EQ(chdir(before), 0);
+  free(before);
+  rmdir(folder);
 }
 
 }  // namespace

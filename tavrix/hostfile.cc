@@ -122,6 +122,19 @@ bool selects(const char* name, const char* list) {
   }
 }
 
+// Whether the host of the scope list takes part for entry e: the entry has
+// no scope, or the list selects one of its scopes.
+bool in_entry(const prfx_t* e, const char* list) {
+  for (int k = 0; k < e->nscope; k++)
+    if (selects(e->scope[k]->name, list)) return true;
+  return e->nscope == 0;
+}
+
+// The domain of the records of scope sc.
+const char* domain_of(const scope_t* sc) {
+  return sc->domain != nullptr ? sc->domain : settings.origin;
+}
+
 void run_debug(const char* keyword) {
   char word[32];
   if (sscanf(keyword, "DEBUG %31s", word) != 1 || settings.verbose < 1) return;
@@ -181,23 +194,24 @@ void check_name(const hostline_t* hl, const char* file, int line) {
   const char* longest = nullptr;
   size_t longestlen = 0;
   for (prfx_t* e = prfxfirst(); e != nullptr; e = prfxnext()) {
-    bool selected = e->scope == nullptr || selects(e->scope->name, hl->scopelist);
-    if (!selected) continue;
-    const char* domain =
-        e->scope != nullptr && e->scope->domain != nullptr ? e->scope->domain : settings.origin;
-    // In update mode reverse records are updates too, for delete entries
-    // as well, and -l picks their hosts.
-    bool update = settings.ddns && lookup_selects(name, domain);
-    bool forward = settings.ddns ? update : settings.forward && e->action == 0;
-    bool reverse = settings.ddns ? update && settings.reverse && e->prefix != nullptr
-                                 : settings.reverse && e->action == 0;
-    if (!forward && !reverse) continue;
-    any = true;
-    named = named || reverse || settings.ddns;
-    size_t len = strlen(domain);
-    if (longest == nullptr || len > longestlen) {
-      longest = domain;
-      longestlen = len;
+    for (int k = 0; k < (e->nscope > 0 ? e->nscope : 1); k++) {
+      const scope_t* sc = e->nscope > 0 ? e->scope[k] : nullptr;
+      if (sc != nullptr && !selects(sc->name, hl->scopelist)) continue;
+      const char* domain = sc != nullptr ? domain_of(sc) : settings.origin;
+      // In update mode reverse records are updates too, for delete entries
+      // as well, and -l picks their hosts.
+      bool update = settings.ddns && lookup_selects(name, domain);
+      bool forward = settings.ddns ? update : settings.forward && e->action == 0;
+      bool reverse = settings.ddns ? update && settings.reverse && e->prefix != nullptr
+                                   : settings.reverse && e->action == 0;
+      if (!forward && !reverse) continue;
+      any = true;
+      named = named || reverse || settings.ddns;
+      size_t len = strlen(domain);
+      if (longest == nullptr || len > longestlen) {
+        longest = domain;
+        longestlen = len;
+      }
     }
   }
   if (!any) return;
@@ -266,7 +280,7 @@ void check_subnetid(const hostline_t* hl) {
     if (len <= 48) continue;
     int keep = len >= 64 ? 0 : 64 - len;
     if ((sid >> keep) == 0) continue;
-    if (e->scope != nullptr && !selects(e->scope->name, hl->scopelist)) continue;
+    if (!in_entry(e, hl->scopelist)) continue;
     char prefix[64];
     ip6tosqueezedstr(prefix, sizeof prefix, e->prefix, 1);
     errmsg("parsehostfile(): host \"%s\": subnet ID :%x: has bits that the prefix %s covers "
@@ -275,25 +289,54 @@ void check_subnetid(const hostline_t* hl) {
   }
 }
 
+// The records of a host for entry e in scope sc (null: the entry has none).
+void offer(const hostline_t* hl, const prfx_t* e, const scope_t* sc, ip6_t* subnetid,
+           generator_t gen) {
+  if (settings.forward && (settings.ddns || e->action == 0)) {
+    int type = settings.ddns ? GEN_UPDATE_ADD - 32 * e->action : GEN_FORWARD;
+    const char* extra = hl->extra;
+    if (sc != nullptr && scopesetused(sc->id) != 0) extra = nullptr;
+    gen(type, e->prefix, sc, &hl->host, &hl->hostid, subnetid, extra);
+  }
+  // Every selected entry gets its reverse record; the used flags only
+  // decide who gets the extra records. In update mode a delete entry's
+  // PTR record goes as well; the entry without prefix deletes AAAA sets
+  // only.
+  if (settings.reverse && settings.ddns && e->prefix != nullptr)
+    gen(e->action ? GEN_PTR_DEL : GEN_PTR_ADD, e->prefix, sc, &hl->host, &hl->hostid, subnetid,
+        nullptr);
+  else if (settings.reverse && e->action == 0)
+    gen(GEN_REVERSE, e->prefix, sc, &hl->host, &hl->hostid, subnetid, nullptr);
+}
+
+// Whether a scope of e before scope k, selected by the host too, would
+// give the records of scope k again: one with the same view and domain
+// writes the same lines into the same files, and in update mode, which
+// knows no views, one with the same domain the same commands.
+bool repeats(const hostline_t* hl, const prfx_t* e, int k) {
+  const scope_t* sc = e->scope[k];
+  for (int j = 0; j < k; j++) {
+    const scope_t* before = e->scope[j];
+    bool same = settings.ddns ? strcmp(domain_of(before), domain_of(sc)) == 0
+                              : before->id == sc->id;
+    if (same && selects(before->name, hl->scopelist)) return true;
+  }
+  return false;
+}
+
+// Offers the host for every entry of the prefix list: once for an entry
+// without scope, else once for each of its scopes that the host's scope
+// list selects, in the order of the scope lines, less those that would
+// repeat an earlier one.
 void walk_prefixes(const hostline_t* hl, ip6_t* subnetid, generator_t gen) {
   scopeclearused();
   for (prfx_t* e = prfxfirst(); e != nullptr; e = prfxnext()) {
-    bool selected = e->scope == nullptr || selects(e->scope->name, hl->scopelist);
-    if (settings.forward && selected && (settings.ddns || e->action == 0)) {
-      int type = settings.ddns ? GEN_UPDATE_ADD - 32 * e->action : GEN_FORWARD;
-      const char* extra = hl->extra;
-      if (e->scope != nullptr && scopesetused(e->scope->id) != 0) extra = nullptr;
-      gen(type, e->prefix, e->scope, &hl->host, &hl->hostid, subnetid, extra);
+    if (e->nscope == 0) offer(hl, e, nullptr, subnetid, gen);
+    for (int k = 0; k < e->nscope; k++) {
+      if (!selects(e->scope[k]->name, hl->scopelist)) continue;
+      if (repeats(hl, e, k)) continue;
+      offer(hl, e, e->scope[k], subnetid, gen);
     }
-    // Every selected entry gets its reverse record; the used flags only
-    // decide who gets the extra records. In update mode a delete entry's
-    // PTR record goes as well; the entry without prefix deletes AAAA sets
-    // only.
-    if (settings.reverse && selected && settings.ddns && e->prefix != nullptr)
-      gen(e->action ? GEN_PTR_DEL : GEN_PTR_ADD, e->prefix, e->scope, &hl->host, &hl->hostid,
-          subnetid, nullptr);
-    else if (settings.reverse && selected && e->action == 0)
-      gen(GEN_REVERSE, e->prefix, e->scope, &hl->host, &hl->hostid, subnetid, nullptr);
   }
 }
 

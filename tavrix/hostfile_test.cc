@@ -302,6 +302,50 @@ TEST_F(Walk, ExtraTextGoesOncePerViewAndDomainAndReverseCallsGetNone) {
   EXPECT_EQ(calls, want);
 }
 
+TEST_F(Walk, EveryScopeOnAPrefixTakesPartInTheOrderOfTheScopeLines) {
+  settings.forward = settings.reverse = 1;
+  prefix("2001:db8::/48", 0);
+  prefix("2001:db9::/48", 0);
+  read("%%SCOPE\n"
+       "in internal int 2001:db8::/32\n"
+       "out external ext 2001:db8::/48\n"
+       "in2 internal int 2001:db8::/48\n"
+       "lab internal lab 2001:db8::/48\n"
+       "%%HOST\n"
+       "a ::1 :1:\n"
+       "^ IN TXT x\n"
+       "b ::1 :1: [in2,out]\n");
+  // in2 has the view and domain of in: its lines would repeat those of in,
+  // so it gives records only to hosts that in does not.
+  std::vector<call> want = {
+      {'f', "in", " IN TXT x\n"}, {'r', "in", "(none)"},  {'f', "out", " IN TXT x\n"},
+      {'r', "out", "(none)"},      {'f', "lab", " IN TXT x\n"}, {'r', "lab", "(none)"},
+      {'f', "-", " IN TXT x\n"},  {'r', "-", "(none)"},   {'f', "out", ""},
+      {'r', "out", "(none)"},      {'f', "in2", ""},       {'r', "in2", "(none)"},
+      {'f', "-", ""},              {'r', "-", "(none)"},
+  };
+  EXPECT_EQ(calls, want);
+}
+
+TEST_F(Walk, UpdateModeGivesTheCommandsOfADomainOncePerPrefix) {
+  settings.forward = settings.reverse = settings.ddns = 1;
+  prefix("2001:db8::/48", 0);
+  read("%%SCOPE\n"
+       "in internal example.com. 2001:db8::/48\n"
+       "out external example.com. 2001:db8::/48\n"
+       "lab lab lab.example.com. 2001:db8::/48\n"
+       "%%HOST\n"
+       "a ::1 :1:\n"
+       "b ::1 :1: [out,lab]\n"
+       "c ::1 :1: [lab]\n");
+  std::vector<call> want = {
+      {'d', "in", ""},  {'p', "in", "(none)"},  {'d', "lab", ""}, {'p', "lab", "(none)"},
+      {'d', "out", ""}, {'p', "out", "(none)"}, {'d', "lab", ""}, {'p', "lab", "(none)"},
+      {'d', "lab", ""}, {'p', "lab", "(none)"},
+  };
+  EXPECT_EQ(calls, want);
+}
+
 TEST_F(Walk, UpdateModeGivesAPtrUpdateBesideEachUpdateOfAPrefix) {
   settings.forward = settings.reverse = settings.ddns = 1;
   prefix("2001:db8:1::/48", 1);

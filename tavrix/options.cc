@@ -33,7 +33,7 @@ void usage(const char* msg) {
   usage_line("usage: %s -R [-b mask] <prefix>|<hostname> [...]\n");
   usage_line("usage: %s [-f] [-s|-S] [-w|-a] [-t ttl] [-D<char>] [-C<char>] [-o origin] "
              "{-p prefix |-6 ipv4addr } [file ...]\n");
-  usage_line("usage: %s [-r] [-b mask] [-w|-a] [-t ttl] [-D<char>] [-C<char>] "
+  usage_line("usage: %s [-r] [-b mask] [-w|-a [-z]] [-t ttl] [-D<char>] [-C<char>] "
              "[-o origin] {-p prefix |-6 ipv4addr } [file ...]\n");
   usage_line("usage: %s -d [-r [-b mask]] [-l name ...] [-t ttl] [-D<char>] [-C<char>] "
              "[-o origin] {-p prefix |-P prefix |-6 ipv4addr } [file ...]\n");
@@ -77,6 +77,9 @@ void usage(const char* msg) {
   fprintf(stderr, "\t\t\t\t This option potentially generates a lot of files (up to the\n");
   fprintf(stderr, "\t\t\t\t compiled in # of %d)\n", HASHSIZE);
   fprintf(stderr, "\t-a, --append\t\t same as -w but append to file instead of overwriting \n");
+  fputs("\t-z, --zone-files\t name reverse files by their reverse zone (with -w or -a):\n"
+        "\t\t\t\t zkr.<zone> without its final dot, one file per zone\n",
+        stderr);
   fprintf(stderr, "\t-o, --origin=zone\t specify forward domain (default is %s)\n",
           settings.origin);
   fputs("\t-p, --add-prefix=prefix\t network prefix to add, as 2001:db8::/48 (no default: "
@@ -250,6 +253,7 @@ static const struct option long_options[] = {
     {"squeeze", no_argument, nullptr, 's'},
     {"full-squeeze", no_argument, nullptr, 'S'},
     {"check-names", required_argument, nullptr, 'c'},
+    {"zone-files", no_argument, nullptr, 'z'},
     {"from", required_argument, nullptr, 'F'},
     {"allow-shrink", no_argument, nullptr, 'A'},
     {nullptr, 0, nullptr, 0},
@@ -348,7 +352,7 @@ int parseoptions(int argc, char** argv) {
   bool seen[256] = {};
   origin_arg = nullptr;
   int c;
-  while ((c = getopt_long(argc, argv, ":6:adc:l:C::D::frb:ho:p:P:RsSt:vVwF:A", long_options,
+  while ((c = getopt_long(argc, argv, ":6:adc:l:C::D::frb:ho:p:P:RsSt:vVwzF:A", long_options,
                           nullptr)) != -1) {
     switch (c) {
       case 'h': usage(nullptr);
@@ -385,6 +389,7 @@ int parseoptions(int argc, char** argv) {
       case 'c': set_checknames(optarg); break;
       case 's': settings.squeeze++; break;
       case 'S': settings.squeeze = 2; break;
+      case 'z': settings.zonefiles = 1; break;
       case 'F':
         if (settings.nfrom == MAXFROM) usagef("option --from: at most %d old files", MAXFROM);
         settings.from[settings.nfrom++] = optarg;

@@ -210,3 +210,24 @@ int format_rev_fname(char* buf, size_t size, const char* view, int width,
   out.text(digits, n);
   return out.end(size);
 }
+
+int format_revzone_fname(char* buf, size_t size, const char* view, const ip6_t* ip, int count) {
+  cutout_t out(buf, size);
+  put_fname_head(&out, "zkr", view);
+  char zone[ARPA_NAME_MAX];
+  format_arpa_name(zone, ip, count);
+  out.text(zone, strlen(zone) - 1);
+  return out.end(size);
+}
+
+const char* rev_fname_tail(const char* name, const char* view) {
+  TX_ASSERT(name != NULL);
+  if (strncmp(name, "zkr", 3) != 0) return nullptr;
+  const char* p = name + 3;
+  if (view_usable(view)) {
+    size_t len = strlen(view);
+    if (*p != '_' || strncmp(p + 1, view, len) != 0) return nullptr;
+    p += 1 + len;
+  }
+  return *p == '.' ? p + 1 : nullptr;
+}

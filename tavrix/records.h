@@ -58,3 +58,13 @@ int format_fwd_fname(char* buf, size_t size, const char* view, const char* domai
 // returns the whole length. Must not be given a negative width.
 int format_rev_fname(char* buf, size_t size, const char* view, int width,
                      unsigned long subnet);
+// Formats the reverse file name of -z, "zkr_VIEW." or "zkr." and the
+// reverse zone of the first count nibbles of ip without its final dot
+// ("zkr.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa"), into buf as format_fwd_fname
+// does; returns the whole length. Must not be given a count outside 0 to
+// 32.
+int format_revzone_fname(char* buf, size_t size, const char* view, const ip6_t* ip, int count);
+// The text after the head "zkr_VIEW." (view usable) or "zkr." of the
+// reverse file name name, or null when name does not begin with it. Must
+// not be given a null name.
+const char* rev_fname_tail(const char* name, const char* view);

@@ -220,6 +220,57 @@ TEST(UpdateNames, ArpaNamesAndPtrUpdateLines) {
   EXPECT_EQ(n, int(strlen(line)));
 }
 
+// The -z file names: the head of the view, the reverse zone of the split
+// without its final dot; and the head found again in a name.
+TEST(ZoneFileNames, NamesAndTheirHeads) {
+  ip6_t ip{};
+  ASSERT_GT(ip6fromstr(&ip, "2001:db8:0:1:211:22ff:fe33:4455"), 0);
+  struct row {
+    const char* view;
+    int count;
+    const char* name;
+  } rows[] = {
+      {"external", 12, "zkr_external.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa"},
+      {nullptr, 16, "zkr.1.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa"},
+      {"none", 1, "zkr.2.ip6.arpa"},
+      {"", 0, "zkr.ip6.arpa"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    char buf[255];
+    EXPECT_EQ(format_revzone_fname(buf, sizeof buf, r.view, &ip, r.count), int(strlen(r.name)));
+    EXPECT_STREQ(buf, r.name);
+    const char* tail = rev_fname_tail(buf, r.view);
+    ASSERT_NE(tail, nullptr);
+    EXPECT_EQ(tail, buf + (r.view != nullptr && r.view[0] != '\0' && strcmp(r.view, "none") != 0
+                               ? 5 + strlen(r.view)
+                               : 4));
+  }
+  struct tailrow {
+    const char* name;
+    const char* view;
+    const char* tail;  // null: not a reverse file of the view
+  } tails[] = {
+      {"zkr_internal.0001", "internal", "0001"},
+      {"zkr_internal.0001", nullptr, nullptr},
+      {"zkr.0001", "internal", nullptr},
+      {"zkr.0001", nullptr, "0001"},
+      {"zkr_internals.0001", "internal", nullptr},
+      {"zkr_intern.0001", "internal", nullptr},
+      {"zkd_internal.example.com.", "internal", nullptr},
+      {"zkr_internal", "internal", nullptr},
+      {"zkr.", "none", ""},
+  };
+  for (const auto& r : tails) {
+    SCOPED_TRACE(std::string(r.name) + " of view " + (r.view ? r.view : "(none)"));
+    const char* tail = rev_fname_tail(r.name, r.view);
+    if (r.tail == nullptr)
+      EXPECT_EQ(tail, nullptr);
+    else
+      EXPECT_STREQ(tail, r.tail);
+  }
+}
+
 // Buffers too small for the text: the line and the file names are cut and
 // terminated as snprintf cuts them, and the whole length is returned.
 TEST_F(LinePrinters, SmallBuffersAreCutAsSnprintfCutsThem) {

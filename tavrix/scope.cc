@@ -35,7 +35,7 @@ int prfxput(const ip6_t* prefix, int action) {
     copy = ip6copy(nullptr, prefix);
     if (copy == nullptr) errexit("%s:%d prfxput(): out of memory\n", __FILE_NAME__, __LINE__);
   }
-  prfxlist[nprfx] = prfx_t{copy, action, nullptr};
+  prfxlist[nprfx] = prfx_t{copy, action, {}, 0};
   return ++nprfx;
 }
 
@@ -121,10 +121,10 @@ int scopeput(const char* name, const char* view, const char* domain, const ip6_t
     }
   }
 
-  // The first scope that covers a command-line prefix keeps it.
+  // Every scope that covers a command-line prefix takes part for it: views
+  // that share a prefix (split horizon) each get its hosts.
   for (prfx_t* p = prfxfirst(); p != nullptr; p = prfxnext()) {
-    if (p->scope == nullptr && p->prefix != nullptr && ip6match(p->prefix, s->prefix) > 0)
-      p->scope = s;
+    if (p->prefix != nullptr && ip6match(p->prefix, s->prefix) > 0) p->scope[p->nscope++] = s;
   }
 
   return ++nscopes;
@@ -270,11 +270,41 @@ void dumpprefixlist(FILE* out) {
       text = "ALL";
     fprintf(out, "%s\t", text);
     fprintf(out, "%s\t", p->action == 0 ? "to_add" : "to_del");
-    fprintf(out, "[%s]\t", p->scope != nullptr ? p->scope->name : "none");
+    fprintf(out, "[");
+    for (int k = 0; k < p->nscope; k++) fprintf(out, "%s%s", k > 0 ? "," : "", p->scope[k]->name);
+    fprintf(out, "%s]\t", p->nscope == 0 ? "none" : "");
     fprintf(out, "\n");
   }
   fprintf(out, "%%%%END\n\n");
   checkwrite(out, "prefix list");
+}
+
+void scopewarnunbound() {
+  char text[64];
+  for (int i = 0; i < nscopes; i++) {
+    const scope_t* s = &scopes[i];
+    bool bound = false;
+    for (int e = 0; e < nprfx && !bound; e++)
+      for (int k = 0; k < prfxlist[e].nscope && !bound; k++) bound = prfxlist[e].scope[k] == s;
+    if (bound) continue;
+    ip6tosqueezedstr(text, sizeof text, s->prefix, 1);
+    errmsg("scope \"%s\" with prefix %s binds no prefix: %s\n", s->name, text,
+           ip6getmask(s->prefix) == 0 ? "a scope prefix of length 0 binds none"
+                                      : "no -p, -P or -6 prefix lies inside it");
+  }
+  if (nscopes == 0) return;
+  for (int e = 0; e < nprfx; e++) {
+    const prfx_t* p = &prfxlist[e];
+    // Outside update mode a prefix to delete gives no records at all.
+    if (p->prefix == nullptr || p->nscope > 0 || (p->action != 0 && !settings.ddns)) continue;
+    ip6tosqueezedstr(text, sizeof text, p->prefix, 1);
+    if (settings.ddns)
+      errmsg("prefix %s lies in no scope: every host gets updates for it in the origin %s\n",
+             text, settings.origin);
+    else
+      errmsg("prefix %s lies in no scope: every host gets records for it in the files without "
+             "view\n", text);
+  }
 }
 
 int scopecount() { return nscopes; }
@@ -294,5 +324,5 @@ void scope_reset() {
   nscopes = 0;
   scopeclearused();
   // Bindings would otherwise point at entries that no longer exist.
-  for (int i = 0; i < nprfx; i++) prfxlist[i].scope = nullptr;
+  for (int i = 0; i < nprfx; i++) prfxlist[i].nscope = 0;
 }

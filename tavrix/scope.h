@@ -24,7 +24,10 @@ struct scope_t {
 struct prfx_t {
   ip6_t* prefix;   // owned, or none for "-P ''" (delete everything)
   int action;      // 0 add, 1 delete
-  scope_t* scope;  // bound scope, not owned, or none
+  // Every scope whose prefix covers the entry, in the order of the scope
+  // lines (not owned); none: the entry is without scope.
+  scope_t* scope[MAXSCOPE];
+  int nscope;
 };
 
 // Appends a copy of prefix (null: the delete of everything) with action,
@@ -47,9 +50,10 @@ void prfx_reset();
 
 // Adds a scope (view "", "*" or "none": no view; domain "": none) with
 // copies of its texts and prefix, gives it the id of the first scope with
-// the same view and domain, and binds it to every unbound prefix-list entry
-// its prefix covers. Returns the number of scopes; more than MAXSCOPE, or
-// no memory, ends the run. Must not be given a null name, view or domain.
+// the same view and domain, and binds it to every prefix-list entry its
+// prefix covers, after the scopes bound there before. Returns the number of
+// scopes; more than MAXSCOPE, or no memory, ends the run. Must not be given
+// a null name, view or domain.
 int scopeput(const char* name, const char* view, const char* domain, const ip6_t* prefix);
 // The scope named name, or null.
 const scope_t* scopelookup(const char* name);
@@ -72,6 +76,11 @@ void dumpscope(FILE* out);
 // Writes the prefix list with actions and bound scopes to out; an add entry
 // without prefix ends the run. Must not be given a null out.
 void dumpprefixlist(FILE* out);
+// Warns, once the input is read, of each scope that bound no entry of the
+// prefix list and, when there are scopes, of each entry with a prefix that
+// no scope binds and that gives records: both leave records where the host
+// file may not mean them.
+void scopewarnunbound();
 
 // The number of scopes.
 int scopecount();

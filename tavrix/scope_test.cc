@@ -121,7 +121,7 @@ TEST_F(Scope, EntriesWithoutPrefixAreNeverDuplicates) {
   EXPECT_EQ(prfxcount(), 3);
   EXPECT_EQ(prfxget(0)->prefix, nullptr);
   EXPECT_EQ(prfxget(0)->action, 1);
-  EXPECT_EQ(prfxget(0)->scope, nullptr);
+  EXPECT_EQ(prfxget(0)->nscope, 0);
 }
 
 TEST_F(Scope, PrefixListKeepsACopy) {
@@ -351,7 +351,7 @@ TEST_F(Scope, BadLines) {
     EXPECT_EQ(parsescopeline(r.line.c_str(), r.delim), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), r.warning + near(r.line.c_str() + r.quote));
     EXPECT_EQ(scopecount(), 0);
-    EXPECT_EQ(prfxget(0)->scope, nullptr);
+    EXPECT_EQ(prfxget(0)->nscope, 0);
     prfx_reset();
   }
 }
@@ -519,7 +519,7 @@ TEST_F(Scope, Binding) {
     int action;                         // of every command-line entry
     std::vector<const char*> prefixes;  // "" for the entry without prefix
     std::vector<const char*> scopes;    // scope lines in order
-    std::vector<const char*> bound;     // scope name per entry; "" for none
+    std::vector<const char*> bound;     // scope names per entry; "" for none
   };
   const Row rows[] = {
       {"equal prefix binds", 0, {"2001:db8::/48"}, {"s v d. 2001:db8::/48"}, {"s"}},
@@ -529,11 +529,16 @@ TEST_F(Scope, Binding) {
       {"/1 binds a /48 inside it", 0, {"2001:db8::/48"}, {"s v d. 0::/1"}, {"s"}},
       {"/1 binds nothing outside it", 0, {"2001:db8::/48"}, {"s v d. 8000::/1"}, {""}},
       {"other network", 0, {"2001:db8::/48"}, {"s v d. 2001:db9::/32"}, {""}},
-      {"first binding wins",
+      {"every covering scope binds, in the order of the lines",
        0,
        {"2001:db8::/48"},
        {"outer v d. 2001:db8::/32", "inner v d. 2001:db8::/48"},
-       {"outer"}},
+       {"outer,inner"}},
+      {"split horizon: two views on one prefix",
+       0,
+       {"2001:db8::/48", "2001:db9::/48"},
+       {"in internal d. 2001:db8::/48", "out external d. 2001:db8::/48", "x v d. 2001:db9::/48"},
+       {"in,out", "x"}},
       {"each entry its own scope",
        0,
        {"2001:db8::/48", "2001:db8:8000::/48", "2001:db9::/48"},
@@ -559,10 +564,80 @@ TEST_F(Scope, Binding) {
     for (const char* line : r.scopes) enter(line);
     ASSERT_EQ(prfxcount(), (int)r.bound.size());
     for (size_t i = 0; i < r.bound.size(); i++) {
-      const scope_t* s = prfxget((int)i)->scope;
-      EXPECT_STREQ(s ? s->name : "", r.bound[i]) << "entry " << i;
+      std::string names;
+      for (int k = 0; k < prfxget((int)i)->nscope; k++)
+        names += (k > 0 ? "," : "") + std::string(prfxget((int)i)->scope[k]->name);
+      EXPECT_EQ(names, r.bound[i]) << "entry " << i;
     }
   }
+}
+
+// After the input: scopes bound to no entry, and, when there are scopes,
+// entries with a prefix bound to none.
+TEST_F(Scope, UnboundScopesAndPrefixesAreWarnedOf) {
+  struct Row {
+    const char* what;
+    std::vector<const char*> prefixes;  // "" for the entry without prefix
+    std::vector<const char*> scopes;
+    std::string warnings;
+  };
+  const std::string inside = " binds no prefix: no -p, -P or -6 prefix lies inside it\n";
+  const std::string noscope = " lies in no scope: every host gets records for it in the files "
+                              "without view\n";
+  const Row rows[] = {
+      {"all bound", {"2001:db8::/48"}, {"a v d. 2001:db8::/48", "b w d. 2001:db8::/32"}, ""},
+      {"no scopes: no warning", {"2001:db8::/48", ""}, {}, ""},
+      {"a typo in a scope's prefix",
+       {"2001:db8:1::/48", ""},
+       {"int v d. 2001:db8:11::/48"},
+       "scope \"int\" with prefix 2001:db8:11::/48" + inside + "prefix 2001:db8:1::/48" +
+           noscope},
+      {"a scope longer than the prefix",
+       {"2001:db8::/48"},
+       {"s v d. 2001:db8::/56", "t v d. 2001:db8::/48"},
+       "scope \"s\" with prefix 2001:db8::/56" + inside},
+      {"a scope of length 0",
+       {"2001:db8::/48"},
+       {"z v d. 2001:db8::/0", "t v d. 2001:db8::/48"},
+       "scope \"z\" with prefix 2001:db8::/0 binds no prefix: a scope prefix of length 0 "
+       "binds none\n"},
+      {"no prefixes at all",
+       {},
+       {"* v d. 2001:db8::/48"},
+       "scope \"\" with prefix 2001:db8::/48" + inside},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    scope_reset();
+    prfx_reset();
+    for (const char* p : r.prefixes) {
+      if (*p)
+        add(p, 0);
+      else
+        prfxput(nullptr, 1);
+    }
+    for (const char* line : r.scopes) enter(line);
+    testing::internal::CaptureStderr();
+    scopewarnunbound();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), r.warnings);
+  }
+}
+
+TEST_F(Scope, APrefixToDeleteOutsideEveryScopeIsWarnedOfInUpdateModeOnly) {
+  add("2001:db8:1::/48", 1);
+  enter("s v d. 2001:db8::/48");
+  testing::internal::CaptureStderr();
+  scopewarnunbound();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "scope \"s\" with prefix 2001:db8::/48 binds no prefix: no -p, -P or -6 prefix lies "
+            "inside it\n");
+  settings.ddns = 1;
+  testing::internal::CaptureStderr();
+  scopewarnunbound();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "scope \"s\" with prefix 2001:db8::/48 binds no prefix: no -p, -P or -6 prefix lies "
+            "inside it\nprefix 2001:db8:1::/48 lies in no scope: every host gets updates for it "
+            "in the origin example.com.\n");
 }
 
 TEST_F(Scope, UsedFlags) {
@@ -620,11 +695,12 @@ TEST_F(Scope, DumpPrefixList) {
   add("2001:db9::/48", 1);
   prfxput(nullptr, 1);
   enter("int v d. 2001:db8::/32");
+  enter("ext w d. 2001:db8::/48");
   prfxfirst();
   prfxnext();
   EXPECT_EQ(captured(dumpprefixlist),
             "\n%%The current (command line) prefix list \n"
-            "2001:0db8:0000:0000:0000:0000:0000:0000/48\tto_add\t[int]\t\n"
+            "2001:0db8:0000:0000:0000:0000:0000:0000/48\tto_add\t[int,ext]\t\n"
             "2001:0db9:0000:0000:0000:0000:0000:0000/48\tto_del\t[none]\t\n"
             "ALL\tto_del\t[none]\t\n"
             "%%END\n\n");

@@ -27,6 +27,7 @@ struct settings_t {
   int nlookup;
   int revzone;
   int checknames;             // CHECKNAMES_*
+  int zonefiles;              // -z: reverse files are named by their reverse zone
   int allowshrink;            // -A: a change may delete more than half
   const char* from[MAXFROM];  // --from: the old host files, in order
   int nfrom;

@@ -35,6 +35,9 @@ status=0
 # of such names are expected.
 checknames=fail
 namewarning="is no host name (\"_\", or \"-\" at the start or end of a label): BIND's check-names refuses it\$"
+# A host file serves runs with other prefixes too: the warnings about
+# scopes and prefixes bound to nothing are expected.
+unbound='^scope ".*" with prefix [^ ]* binds no prefix: \|^prefix [^ ]* lies in no scope: '
 ok() { echo "ok: $*"; }
 bad() { echo "FAIL: $*"; status=1; }
 
@@ -235,7 +238,8 @@ check_run() {
   local expected='^$'
   [ "$checknames" = ignore ] && expected=$namewarning
   if ! (cd "$dir" && "$tavrix" -w "${bopt[@]}" $flags "${popts[@]}" "$hosts") \
-      >"$dir/wrap/tavrix.out" 2>&1 || grep -q -v -e "$expected" "$dir/wrap/tavrix.out"; then
+      >"$dir/wrap/tavrix.out" 2>&1 ||
+      grep -q -v -e "$expected" -e "$unbound" "$dir/wrap/tavrix.out"; then
     bad "$name: tavrix -w ${bopt[*]} $flags ${popts[*]}:"
     cat "$dir/wrap/tavrix.out"
     return

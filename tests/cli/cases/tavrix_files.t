@@ -26,8 +26,8 @@ $ tavrix -w -r -p 2001:db8::/48 hosts; ls
 |hosts
 |zkr.0
 
-=== views and domains name the files; two scopes with one view and domain share a file
-$ tavrix -w -S -b 64 -p 2001:db8:1::/48 -p 2001:db8:2::/48 -p 2001:db8:3::/48 -p 2001:db8:4::/48 hosts; ls
+=== views and domains name the files; two scopes with one view and domain share a forward file, and -z gives each reverse zone a file
+$ tavrix -w -z -S -b 64 -p 2001:db8:1::/48 -p 2001:db8:2::/48 -p 2001:db8:3::/48 -p 2001:db8:4::/48 hosts; ls
 --- file hosts
 |%%SCOPE
 |in1 internal example.com. 2001:db8:1::/48
@@ -41,8 +41,12 @@ $ tavrix -w -S -b 64 -p 2001:db8:1::/48 -p 2001:db8:2::/48 -p 2001:db8:3::/48 -p
 |zkd.example.com.
 |zkd.pub.example.com.
 |zkd_internal.example.com.
-|zkr.0001
-|zkr_internal.0001
+|zkr.1.0.0.0.3.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa
+|zkr.1.0.0.0.4.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa
+|zkr_internal.1.0.0.0.1.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa
+|zkr_internal.1.0.0.0.2.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa
+--- stderr
+|prefix 2001:db8:4::/48 lies in no scope: every host gets records for it in the files without view
 --- expect-file zkd_internal.example.com.
 |www                  		IN  AAAA	2001:db8:1:1::80 
 |	IN TXT "once per view and domain"
@@ -53,11 +57,13 @@ $ tavrix -w -S -b 64 -p 2001:db8:1::/48 -p 2001:db8:2::/48 -p 2001:db8:3::/48 -p
 --- expect-file zkd.example.com.
 |www                  		IN  AAAA	2001:db8:4:1::80 
 |	IN TXT "once per view and domain"
---- expect-file zkr_internal.0001
+--- expect-file zkr_internal.1.0.0.0.1.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa
 |0.8.0.0.0.0.0.0.0.0.0.0.0.0.0.0          IN  PTR	www.example.com. ; subnetid: 0001
+--- expect-file zkr_internal.1.0.0.0.2.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa
 |0.8.0.0.0.0.0.0.0.0.0.0.0.0.0.0          IN  PTR	www.example.com. ; subnetid: 0001
---- expect-file zkr.0001
+--- expect-file zkr.1.0.0.0.3.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa
 |0.8.0.0.0.0.0.0.0.0.0.0.0.0.0.0          IN  PTR	www.pub.example.com. ; subnetid: 0001
+--- expect-file zkr.1.0.0.0.4.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa
 |0.8.0.0.0.0.0.0.0.0.0.0.0.0.0.0          IN  PTR	www.example.com. ; subnetid: 0001
 
 === a host's scope list selects entries by scope name
@@ -95,6 +101,8 @@ $ tavrix -S -p 2001:db8:1::/48 -p 2001:db8:2::/48 -p 2001:db8:3::/48 hosts
 |e.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.1.0.0.0          IN  PTR	e.internal.example.com. 
 |e                    		IN  AAAA	2001:db8:3:1::e 
 |e.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.1.0.0.0          IN  PTR	e.example.com. 
+--- stderr
+|prefix 2001:db8:3::/48 lies in no scope: every host gets records for it in the files without view
 
 === -w truncates at the first open, -a appends
 $ echo old > zkd.example.com.; tavrix -w -f -p 2001:db8::/48 hosts; cat zkd.example.com.

@@ -6,7 +6,7 @@ $ tavrix -h
 |usage: tavrix -h|-V
 |usage: tavrix -R [-b mask] <prefix>|<hostname> [...]
 |usage: tavrix [-f] [-s|-S] [-w|-a] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]
-|usage: tavrix [-r] [-b mask] [-w|-a] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]
+|usage: tavrix [-r] [-b mask] [-w|-a [-z]] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]
 |usage: tavrix -d [-r [-b mask]] [-l name ...] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix |-P prefix |-6 ipv4addr } [file ...]
 |usage: tavrix -d [-r [-b mask]] [-A] {-F oldfile} [-l name ...] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]
 |	-h, --help		 print out this help message 
@@ -39,6 +39,8 @@ $ tavrix -h
 |				 This option potentially generates a lot of files (up to the
 |				 compiled in # of 160)
 |	-a, --append		 same as -w but append to file instead of overwriting 
+|	-z, --zone-files	 name reverse files by their reverse zone (with -w or -a):
+|				 zkr.<zone> without its final dot, one file per zone
 |	-o, --origin=zone	 specify forward domain (default is example.com.)
 |	-p, --add-prefix=prefix	 network prefix to add, as 2001:db8::/48 (no default: -p, -6 or, with -d, -P is needed)
 |	-P, --del-prefix=prefix	 with -d: network prefix to delete (empty: each host's AAAA set)

@@ -16,6 +16,9 @@ $ for d in free fewer; do (cd $d && ls -A | wc -l && md5sum * | md5sum); done
 |fc952227953083b0e8361a3e9cb03c13  -
 |47
 |fc952227953083b0e8361a3e9cb03c13  -
+--- stderr
+|prefix 2001:db8::/48 lies in no scope: every host gets records for it in the files without view
+|prefix 2001:db8::/48 lies in no scope: every host gets records for it in the files without view
 
 === a bad host line ends the run with the files of the last good run untouched
 $ tavrix -w -S -p 2001:db8::/48 hosts && mkdir good && cp -p zk* good
@@ -186,7 +189,7 @@ $ done < before; stat -c '%h %n' link; ls -A
 |zkr.0001
 |zkr.0002
 
-=== -v says of each file whether it was replaced, created, appended to or left unchanged
+=== -v says of each file whether it was replaced, created, appended to or left unchanged, and names the files of its names it did not write
 $ ulimit -Sn 64; tavrix -w -v -S -b 64 -p 2001:db8::/48 hosts 2>&1 | sort
 $ printf 'c ::c :3:\n' >> hosts; tavrix -w -v -S -b 64 -p 2001:db8::/48 hosts 2>&1 | sort
 $ tavrix -a -v -r -b 64 -p 2001:db8::/48 more 2>&1 | sort
@@ -207,6 +210,8 @@ $ tavrix -a -v -r -b 64 -p 2001:db8::/48 more 2>&1 | sort
 |unchanged zkr.0002
 |No of concurrent open files is 60 while 128 files in total can be handled
 |appended to zkr.0001
+|not written by this run zkr.0002
+|not written by this run zkr.0003
 
 === the view whose last host is removed gets an empty forward file; a reverse file whose hosts are gone stays
 $ tavrix -w -S -b 64 -p 2001:db8:1::/48 -p 2001:db8:2::/48 hosts

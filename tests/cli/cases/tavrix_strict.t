@@ -123,6 +123,8 @@ $ tavrix -f -S -p 2001:db8:1::/48 ok; tavrix -f -S -p 2001:db8:1::/48 long
 --- stdout
 |x                    		IN  AAAA	2001:db8:1:1::1 
 --- stderr
+|scope "ab" with prefix 2001:db8:2::/48 binds no prefix: no -p, -P or -6 prefix lies inside it
+|scope "abc" with prefix 2001:db8:3::/48 binds no prefix: no -p, -P or -6 prefix lies inside it
 |parsehostline(): scope list longer than 128 characters
 |tavrix: error parsing hostline in long line 6
 --- status 127
@@ -188,6 +190,9 @@ $ tavrix -f -S -p 2001:db8:1::/48 -p 2001:db8:2:100::/56 -p 2001:db8::/32 hosts
 |n                    		IN  AAAA	2001:db8:1:7::2 
 |n                    		IN  AAAA	2001:db8:2:107::2 
 |n                    		IN  AAAA	2001:db8:0:7::2 
+--- stderr
+|prefix 2001:db8:1::/48 lies in no scope: every host gets records for it in the files without view
+|prefix 2001:db8::/32 lies in no scope: every host gets records for it in the files without view
 
 === text after "^" must begin with a blank or a tab: a record or directive would reach column 0
 $ for c in 'IN MX 10 mail' '$ORIGIN x.' '$INCLUDE /etc/hostname' 'ftp IN CNAME www'; do printf 'www ::1 :1:\n^\tIN TXT "ok"\n^%s\nnext ::2 :2:\n' "$c" > hosts; tavrix -f -S -p 2001:db8::/48 hosts; echo "status $?"; done

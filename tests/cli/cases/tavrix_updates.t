@@ -151,6 +151,12 @@ $ for l in www www.example.com. www.example.com www.EXAMPLE.Com www.lab.example.
 |-l www.lab.example.com
 |update add www.lab.example.com. 	86400	IN AAAA 2001:db8:1:1::1
 |send
+--- stderr
+|prefix 2001:db8::/48 lies in no scope: every host gets updates for it in the origin example.com.
+|prefix 2001:db8::/48 lies in no scope: every host gets updates for it in the origin example.com.
+|prefix 2001:db8::/48 lies in no scope: every host gets updates for it in the origin example.com.
+|prefix 2001:db8::/48 lies in no scope: every host gets updates for it in the origin example.com.
+|prefix 2001:db8::/48 lies in no scope: every host gets updates for it in the origin example.com.
 
 === several -l select every host named, AAAA and PTR updates alike
 $ tavrix -d -r -l www -l mail.example.com. -p 2001:db8::/48 hosts

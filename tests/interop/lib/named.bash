@@ -6,6 +6,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/port.bash"
 
 named_pid=
 named_port=
+named_conf_body=
 
 # stop_named: ends the named started last, with KILL if TERM is not enough.
 stop_named() {
@@ -39,7 +40,9 @@ CONF
 # is free now (free_port); a port named cannot take after all gets two more
 # tries. Sets named_port and succeeds once named answers for the first ZONE,
 # within twenty seconds a try, counted on the clock: a loaded machine starts
-# named slowly.
+# named slowly. With named_conf_body naming a file, that file stands in for
+# the zones' configuration (views, say); the first ZONE is still the one
+# asked for, from 127.0.0.1.
 start_named() {
   local dir=$1 zone=$2 user=() port
   local zones=("${@:2}")
@@ -57,7 +60,11 @@ options {
 };
 controls { };
 CONF
-    for z in "${zones[@]}"; do named_zone_conf "$z"; done >>"$dir/named.conf"
+    if [ -n "$named_conf_body" ]; then
+      cat "$named_conf_body"
+    else
+      for z in "${zones[@]}"; do named_zone_conf "$z"; done
+    fi >>"$dir/named.conf"
     named -g -c "$dir/named.conf" "${user[@]}" >"$dir/named.log" 2>&1 &
     named_pid=$!
     local deadline=$((SECONDS + 20))

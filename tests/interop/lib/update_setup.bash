@@ -63,12 +63,16 @@ zone_rrs() {
 zone_aaaa() { zone_rrs example.com AAAA; }
 
 # tavrix_updates WHAT ARGS...: the update commands of tavrix -d ARGS into
-# $tmp/update.tx; fails, and says so, when tavrix fails or complains.
+# $tmp/update.tx; fails, and says so, when tavrix fails or complains of
+# anything but scopes and prefixes bound to nothing.
 tavrix_updates() {
   local what=$1
   shift
+  # One host file serves runs with different prefixes: the warnings of
+  # scopes and prefixes bound to nothing are expected.
   if ! "$tavrix" -d "$@" >"$tmp/update.tx" 2>"$tmp/tavrix.err" ||
-      [ -s "$tmp/tavrix.err" ]; then
+      grep -q -v -e '^scope ".*" with prefix [^ ]* binds no prefix: ' \
+        -e '^prefix [^ ]* lies in no scope: ' "$tmp/tavrix.err"; then
     bad "$what: tavrix -d$(printf ' %q' "$@"):"
     cat "$tmp/tavrix.err"
     return 1

@@ -1,19 +1,32 @@
 #!/bin/sh
 # Regenerates the example zones of two views from the host file.
 #
-# usage: regen.sh WORKDIR [HOSTFILE]
+# usage: regen.sh WORKDIR [HOSTFILE [PREFIX ...]]
 #
 # WORKDIR receives the zone files of examples/zones on the first run and
-# keeps them afterwards, so that their serial numbers go on counting. Every
-# run has tavrix write the files it generates (a file whose content stays
-# the same is left untouched), raises with serialinc -u the serial numbers
-# of the zones that are new or whose included files changed, and checks
-# every zone with named-checkzone. A run in which no host changed changes
-# no file. tavrix, serialinc and named-checkzone are taken from PATH.
+# keeps them afterwards, so that their serial numbers go on counting. The
+# prefixes are the arguments after HOSTFILE, or else those of PREFIXES
+# below. Every run first checks the host file with tavrix -n: a bad line,
+# a file it could not read or a host file cut short (which would empty the
+# zones) stops the script with every file as it was. Then one tavrix run
+# writes the forward and the reverse files together, all or nothing (a
+# file whose content stays the same is left untouched). Only when that run
+# and named-checkzone on every zone succeed are the serial numbers of the
+# zones that are new or whose included files changed raised with
+# serialinc -u, and the server reloaded with RELOAD. A run in which no host
+# changed changes no file and reloads nothing. tavrix, serialinc and
+# named-checkzone are taken from PATH.
 set -eu
 
-if [ $# -lt 1 ] || [ $# -gt 2 ]; then
-  echo "usage: $0 WORKDIR [HOSTFILE]" >&2
+# The prefixes of the two views; the scopes of the host file bind them to
+# the views internal and external.
+PREFIXES="2001:db8:1::/48 2001:db8:2::/48"
+# How the server learns of new serials; the environment may set another
+# command (RELOAD=: for none).
+RELOAD=${RELOAD-rndc reload}
+
+if [ $# -lt 1 ]; then
+  echo "usage: $0 WORKDIR [HOSTFILE [PREFIX ...]]" >&2
   exit 1
 fi
 
@@ -24,10 +37,12 @@ case $hosts in
   /*) ;;
   *) hosts=$(pwd)/$hosts ;;
 esac
-
-# The prefixes of the two views; the scopes of the host file bind them to
-# the views internal and external.
-prefixes="-p 2001:db8:1::/48 -p 2001:db8:2::/48"
+if [ $# -gt 2 ]; then
+  shift 2
+  PREFIXES="$*"
+fi
+prefixes=
+for prefix in $PREFIXES; do prefixes="$prefixes -p $prefix"; done
 
 mkdir -p "$work"
 new_zones=
@@ -54,13 +69,20 @@ before=$(mktemp -d)
 trap 'rm -rf "$before"' EXIT
 for zone in ./*.zone; do state "$zone" >"$before/${zone#./}"; done
 
-# tavrix replaces its files only when a run succeeds, so a failed run
-# leaves the last good ones; it writes every forward file of a view even
-# when no host is left in it.
+# Forward (-S) and reverse (-b 48) files in one run. tavrix -n writes
+# nothing; its status 4 says that files would change, 0 that none would.
 # shellcheck disable=SC2086
-tavrix -f -S -w $prefixes "$hosts"
-# shellcheck disable=SC2086
-tavrix -r -b 48 -w $prefixes "$hosts"
+set -- -S -b 48 -w $prefixes "$hosts"
+check=0
+tavrix -n "$@" || check=$?
+case $check in
+  0) ;;
+  4) tavrix "$@" ;;
+  *)
+    echo "$0: tavrix -n ended with status $check; no file was changed" >&2
+    exit 1
+    ;;
+esac
 # A reverse zone whose hosts are all gone still needs its file, if empty.
 for zone in ./*.zone; do
   for inc in $(includes "$zone"); do
@@ -76,12 +98,25 @@ for zone in ./*.zone; do
   esac
   state "$zone" | cmp -s - "$before/$name" || changed="$changed $name"
 done
-# shellcheck disable=SC2086
-[ -z "$changed" ] || serialinc -u $changed
 
 # Out-of-zone names (the reverse zones' name servers) cannot be looked up
 # here, so only in-zone names are checked for addresses.
-for zone in ./*.zone; do
-  name=${zone#./}
-  named-checkzone -k fail -i local "${name%.zone}" "$name"
-done
+checkzones() {
+  for zone in ./*.zone; do
+    name=${zone#./}
+    named-checkzone "$@" -k fail -i local "${name%.zone}" "$name" || return 1
+  done
+}
+if ! checkzones -q; then
+  checkzones >&2 || :
+  echo "$0: a zone does not load; no serial was raised" >&2
+  exit 1
+fi
+if [ -n "$changed" ]; then
+  # shellcheck disable=SC2086
+  serialinc -u $changed
+fi
+checkzones
+if [ -n "$changed" ]; then
+  $RELOAD
+fi

@@ -10,11 +10,13 @@
 #include <cstring>
 #include <vector>
 
+#include "conflict.h"
 #include "diag.h"
 #include "generate.h"
 #include "hostfile.h"
 #include "settings.h"
 #include "spool.h"
+#include "scope.h"
 #include "subnet.h"
 
 static_assert(sizeof(digest_t) == 32, "a record costs 32 bytes of memory");
@@ -230,11 +232,13 @@ size_t open_set(deltafiles_t* all, deltainput_t set) {
   return first;
 }
 
-// Reads the inputs [first, end) of all as one set: subnets and scopes as
-// its own files define them, none from another set.
+// Reads the inputs [first, end) of all as one set: subnets, scopes and
+// conflicts between hosts as its own files give them, none from another
+// set.
 void read_set(const deltafiles_t& all, size_t first, size_t end) {
   scope_reset();
   subnet_reset();
+  conflict_reset();
   for (size_t k = first; k < end; k++) {
     const deltafile_t& f = all.files[k];
     clearerr(f.fp);
@@ -319,10 +323,13 @@ size_t delta_run(deltainput_t old, deltainput_t fresh, bool allowshrink) {
   gen_set_update_sink(collect);
   collecting = &r.old;
   read_set(all, oldfirst, freshfirst);
+  if (hostfile_badlines() == 0) scopewarnunbound();
   collecting = &r.fresh;
   read_set(all, freshfirst, freshend);
+  if (hostfile_badlines() == 0) scopewarnunbound();
   settings.verbose = r.verbose;
-  if (run_incomplete) return 0;
+  // A bad line ends the run once the reader has reported them all.
+  if (run_incomplete || hostfile_badlines() > 0) return 0;
   uint32_t oldrecords = r.old.seq;
   uint32_t freshrecords = r.fresh.seq;
   deltacount_t count = delta_diff(&r.old, &r.fresh);

@@ -81,11 +81,22 @@ void tx_release_fatal_signals(tx_caught_signals* caught) {
   caught->installed = false;
 }
 
-void errexit(const char* fmt, ...) {
+static void vfatalmsg(const char* fmt, va_list ap) {
   if (progname) fprintf(stderr, "%s: ", progname);
+  vfprintf(stderr, fmt, ap);
+}
+
+void fatalmsg(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  vfprintf(stderr, fmt, ap);
+  vfatalmsg(fmt, ap);
+  va_end(ap);
+}
+
+void errexit(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  vfatalmsg(fmt, ap);
   va_end(ap);
   tx_exit(TX_EXIT_FATAL);
 }
@@ -145,6 +156,7 @@ static const char* shown_input() {
 }
 
 void linewarn(const char* fmt, ...) {
+  if (errmsg_off) return;
   if (diag_input.file != nullptr) fprintf(stderr, "%s line %d: ", shown_input(), diag_input.line);
   va_list ap;
   va_start(ap, fmt);
@@ -152,8 +164,13 @@ void linewarn(const char* fmt, ...) {
   va_end(ap);
 }
 
+void badline_note(const char* kind) {
+  fatalmsg("error parsing %s in %s line %d\n", kind, shown_input(), diag_input.line);
+}
+
 void badline(const char* kind) {
-  errexit("error parsing %s in %s line %d\n", kind, shown_input(), diag_input.line);
+  badline_note(kind);
+  tx_exit(TX_EXIT_FATAL);
 }
 
 void logmsg(const char* fmt, ...) {

@@ -21,6 +21,7 @@ enum : int {
   TX_EXIT_USAGE = 1,    // the command line was wrong
   TX_EXIT_PARTIAL = 2,  // the run went on, but not everything asked for was done
   TX_EXIT_POOL = 3,     // the output file pool reached its limit
+  TX_EXIT_CHANGES = 4,  // a dry run found files that the run would change
   TX_EXIT_FATAL = 127,  // errexit
 };
 
@@ -67,10 +68,13 @@ void tx_release_fatal_signals(tx_caught_signals* caught);
 // A fatal user error: "PROGNAME: " and the message on standard error, then
 // the run ends with TX_EXIT_FATAL.
 [[noreturn]] void errexit(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// The message of errexit alone: "PROGNAME: " and the message on standard
+// error; the caller ends the run later.
+void fatalmsg(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // A warning on standard error; the run goes on.
 void errmsg(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-// While on, errmsg writes nothing (a second reading of inputs whose
-// warnings the first one gave); errexit still does.
+// While on, errmsg and linewarn write nothing (a second reading of inputs
+// whose warnings the first one gave); errexit still does.
 void errmsg_quiet(bool on);
 
 // Writes at most max bytes of text into out (size bytes) so that no raw
@@ -102,8 +106,10 @@ void warnnear(const char* who, const char* what, const char* place);
 // A warning about the line being read: "FILE line N: " before the message
 // (nothing before it outside an input).
 void linewarn(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-// The summary of a bad line of the input being read: "error parsing KIND
-// in FILE line N", then the run ends as errexit ends it.
+// The summary of a bad line of the input being read: "PROGNAME: error
+// parsing KIND in FILE line N"; the caller ends the run later.
+void badline_note(const char* kind);
+// badline_note, then the run ends as errexit ends it.
 [[noreturn]] void badline(const char* kind);
 // A message on standard output.
 void logmsg(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

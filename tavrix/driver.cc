@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "conflict.h"
 #include "delta.h"
 #include "diag.h"
 #include "filep.h"
@@ -12,6 +13,7 @@
 #include "hostptr.h"
 #include "ip6.h"
 #include "options.h"
+#include "preview.h"
 #include "scope.h"
 #include "settings.h"
 #include "spool.h"
@@ -26,6 +28,8 @@ void tavrix_reset() {
   ip6_reset();
   spool_reset();
   gen_reset();
+  conflict_reset();
+  hostfile_reset();
   errmsg_quiet(false);
 }
 
@@ -85,15 +89,18 @@ int rundriver(int argc, char** argv, int first) {
   } else {
     for (int i = first; i < argc; i++) parsehostfile(argv[i], gen_dns);
   }
-  scopewarnunbound();
+  // Bad lines end the run as a fatal error would, once all were reported.
+  if (hostfile_badlines() > 0) tx_exit(TX_EXIT_FATAL);
+  // The delta warns of each set's scopes as it reads it.
+  if (settings.nfrom == 0) scopewarnunbound();
   // A run that selects no host with one of its -l was mistyped: it must
   // not pass for one that found nothing to change.
   if (settings.ddns && lookup_unmatched() > 0) run_incomplete = 1;
   if (settings.ddns) {
     if (run_incomplete)
       spool_discard();
-    else if (commands == 0)
-      spool_reset();  // a delta of nothing: no message at all
+    else if (settings.dryrun || commands == 0)
+      spool_reset();  // a dry run, or a delta of nothing: no message at all
     else
       spool_write(settings.verbose >= 1);
   }
@@ -106,11 +113,21 @@ int rundriver(int argc, char** argv, int first) {
       filep_reset();
       errmsg("%s: no file was changed, as the run was incomplete\n", progname);
     } else {
+      filep_settle();
+      // A dry run stops where the real one would change its files.
+      int status = preview_files();
+      if (settings.dryrun || status != TX_EXIT_OK) {
+        if (settings.dryrun && settings.verbose >= 1) report_unwritten(true);
+        filep_reset();
+        return status;
+      }
       filep_close();
-      if (settings.verbose >= 1) report_unwritten();
+      if (settings.verbose >= 1) report_unwritten(false);
     }
   }
-  return run_incomplete ? TX_EXIT_PARTIAL : TX_EXIT_OK;
+  if (run_incomplete) return TX_EXIT_PARTIAL;
+  // A dry run of a delta says whether there is anything to send.
+  return settings.dryrun && settings.nfrom > 0 && commands > 0 ? TX_EXIT_CHANGES : TX_EXIT_OK;
 }
 
 int tavrix_main(int argc, char** argv) {

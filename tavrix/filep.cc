@@ -622,7 +622,8 @@ static FILE* open_new(filep_t* slot, const char* file) {
   }
   if (exists && !S_ISREG(st.st_mode)) {
     slot->state = FILEP_DIRECT;
-    FILE* fp = fopen(slot->path, open_mode);
+    // A dry run writes to no device or FIFO either.
+    FILE* fp = fopen(settings.dryrun ? "/dev/null" : slot->path, open_mode);
     return fp != nullptr ? fp : abandon_open(slot, -1);
   }
   slot->folder = lock_folder(slot->path);
@@ -939,25 +940,40 @@ static bool finish_temp(filep_t* s) {
   return false;
 }
 
-// What became of each file, one line per file, for scripts.
-static void report_files() {
-  for (const auto& s : slots) {
-    if (s.name == nullptr) continue;
-    const char* word = "written";
-    switch (s.state) {
-      case FILEP_EXCHANGED:
-      case FILEP_BACKED_UP: word = open_mode[0] == 'a' ? "appended to" : "replaced"; break;
-      case FILEP_CREATED: word = "created"; break;
-      case FILEP_UNCHANGED: word = "unchanged"; break;
-      default: break;
-    }
-    errmsg("%s %s\n", word, s.name);
+const char* filep_changeword(filep_change change) {
+  switch (change) {
+    case FILEP_REPLACES: return "replaced";
+    case FILEP_APPENDS: return "appended to";
+    case FILEP_CREATES: return "created";
+    case FILEP_KEEPS: return "unchanged";
+    case FILEP_WRITES: break;
   }
+  return "written";
 }
 
-int filep_close() {
-  // First everything reaches the disk: until the renames, a failure leaves
-  // every file as it was. A file that would not change is left alone.
+// What a slot's file comes to, or came to after the commit.
+static filep_change change_of(const filep_t& s) {
+  switch (s.state) {
+    case FILEP_PENDING:
+      if (s.temp == nullptr) return FILEP_WRITES;
+      if (s.old_size < 0) return FILEP_CREATES;
+      [[fallthrough]];
+    case FILEP_EXCHANGED:
+    case FILEP_BACKED_UP: return open_mode[0] == 'a' ? FILEP_APPENDS : FILEP_REPLACES;
+    case FILEP_CREATED: return FILEP_CREATES;
+    case FILEP_UNCHANGED: return FILEP_KEEPS;
+    case FILEP_DIRECT: break;
+  }
+  return FILEP_WRITES;
+}
+
+// What became of each file, one line per file, for scripts.
+static void report_files() {
+  for (const auto& s : slots)
+    if (s.name != nullptr) errmsg("%s %s\n", filep_changeword(change_of(s)), s.name);
+}
+
+void filep_settle() {
   // Closing every stream first hands all that is left to write-back at once.
   committing = true;
   for (auto& s : slots)
@@ -972,6 +988,21 @@ int filep_close() {
     s.state = FILEP_UNCHANGED;
   }
   TX_ASSERT(filep_nofiles == 0);
+}
+
+bool filep_plan(int ind, filep_plan_t* plan) {
+  TX_ASSERT(ind >= 0 && ind < HASHSIZE);
+  const filep_t& s = slots[ind];
+  if (s.name == nullptr) return false;
+  bool old = s.state != FILEP_DIRECT && s.old_size >= 0;
+  *plan = {s.name, old ? s.path : nullptr, s.temp, change_of(s)};
+  return true;
+}
+
+int filep_close() {
+  // First everything reaches the disk: until the renames, a failure leaves
+  // every file as it was. A file that would not change is left alone.
+  filep_settle();
   sync_temps();
   // From the first rename on, the run completes: a signal no longer stops
   // it and is dropped at the end.

@@ -63,6 +63,34 @@ int filep_init(const char* fmt, const char* mode);
 // The stream for name, opened or reopened as needed; none when the file
 // cannot be opened. Ends the run with TX_EXIT_POOL at the pool's limits.
 FILE* filep_open(const char* name);
+// What a run does to a file.
+enum filep_change : int {
+  FILEP_REPLACES,  // a new content replaces the old
+  FILEP_APPENDS,   // lines are added to the old content
+  FILEP_CREATES,   // there was no file
+  FILEP_KEEPS,     // the output is the file's content: left alone
+  FILEP_WRITES,    // not a regular file: written as it is
+};
+// The word for a change in the reports of -v: "replaced", "appended to",
+// "created", "unchanged" or "written".
+const char* filep_changeword(filep_change change);
+// Closes every stream and leaves alone each file whose output is its
+// content (the first step of filep_close; it may come before). A failure
+// ends the run through errexit, with every file as it was.
+void filep_settle();
+// What a settled run would do to the file of slot ind: its name, the path
+// of its old content (null when there is none or the file is not a regular
+// one), the path of the new content (null for a file kept or written as it
+// is) and the change.
+struct filep_plan_t {
+  const char* name;
+  const char* old;
+  const char* temp;
+  filep_change change;
+};
+// Fills *plan for slot ind; false when the slot is free. Must not be given
+// a slot outside the pool, nor be called before filep_settle.
+bool filep_plan(int ind, filep_plan_t* plan);
 // Ends a successful run: every stream is closed, each temporary of a file
 // that changes synced to disk and renamed over its file (the others
 // removed), and the folders synced; with settings.verbose, a line per file

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "conflict.h"
 #include "diag.h"
 #include "filep.h"
 #include "hostfile.h"
@@ -25,6 +26,25 @@ struct target_t {
   FILE* fp;
   const char* name;  // for messages
 };
+
+static ssize_t discard_write(void*, const char*, size_t n) { return ssize_t(n); }
+
+// The stream that drops what is written to it, made at its first use.
+[[gnu::noinline]] static FILE* discard_stream() {
+  static FILE* discard = nullptr;
+  if (discard == nullptr) {
+    static const cookie_io_functions_t io = {nullptr, discard_write, nullptr, nullptr};
+    discard = fopencookie(nullptr, "w", io);
+    if (discard == nullptr) errexit("out of memory\n");
+  }
+  return discard;
+}
+
+// Where the records of standard output go: a dry run makes them all the
+// same, and drops them.
+static target_t stdout_target() {
+  return {settings.dryrun ? discard_stream() : stdout, "standard output"};
+}
 
 // Which -l options selected a record so far.
 static bool lookup_matched[MAXLOOKUP];
@@ -171,7 +191,7 @@ void open_forward_files() {
 
 static void gen_forward(const ip6_t* full, const scope_t* sc, const char* hostname,
                         const char* domain, uint64_t ttl, const char* extra) {
-  target_t out = {stdout, "standard output"};
+  target_t out = stdout_target();
   char fname[255];
   if (settings.writemode != 0) out = {open_forward(fname, sc, domain), fname};
   char addr[128];
@@ -280,7 +300,7 @@ static void gen_rev_dns(const ip6_t* full, const ip6_t* prefix, const scope_t* s
     subnet = (subnet << 4) | ((full->group[j / 4] >> (4 * (3 - j % 4))) & 0xfu);
   int width = split > mask_nibbles ? split - mask_nibbles : 0;
   if (!name_fits(strlen(hostname), strlen(domain))) ptr_target_too_long(hostname, domain);
-  target_t out = {stdout, "standard output"};
+  target_t out = stdout_target();
   char fname[255];
   if (settings.writemode != 0) {
     int n = settings.zonefiles ? format_revzone_fname(fname, sizeof fname, sc->view, full, split)
@@ -317,6 +337,13 @@ int gen_dns(int type, const ip6_t* prefix, const scope_t* scope, const host_t* h
   ip6setsbit(subnetid, (int)ip6getebit(&full));
   ip6append(&full, subnetid);
   ip6append(&full, hostid);
+  // Conflicts are checked once per entry: by its forward (or update) call,
+  // or by its reverse call when there is none.
+  if (type == GEN_FORWARD || type == GEN_UPDATE_ADD) {
+    conflict_forward(prefix, &full, host, ttl);
+  } else if ((type == GEN_REVERSE || type == GEN_PTR_ADD) && !settings.forward) {
+    conflict_address(prefix, &full, host);
+  }
   switch (type) {
     case GEN_UPDATE_ADD:
     case GEN_UPDATE_DEL: gen_update(type, &full, host->name, domain, ttl, extra); break;
@@ -375,7 +402,7 @@ static bool rev_fname_of_run(const char* name) {
   return false;
 }
 
-void report_unwritten() {
+void report_unwritten(bool dryrun) {
   if (settings.writemode == 0 || !settings.reverse) return;
   struct dirent** list = nullptr;
   int n = scandir(".", &list, nullptr, alphasort);
@@ -388,7 +415,7 @@ void report_unwritten() {
     struct stat st;
     if (revfile_slot(name)->name == nullptr && rev_fname_of_run(name) &&
         stat(name, &st) == 0 && S_ISREG(st.st_mode))
-      errmsg("not written by this run %s\n", name);
+      errmsg("%s by this run %s\n", dryrun ? "would not be written" : "not written", name);
     free(list[i]);
   }
   free(list);

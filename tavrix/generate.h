@@ -46,11 +46,12 @@ void open_forward_files();
 // Warns "PROGNAME: no host matched -l NAME" for each -l that selected no
 // update record; returns how many did not.
 int lookup_unmatched();
-// Lists on standard error, as "not written by this run NAME", each regular
-// file of the output folder that bears the name of a reverse file of the
-// run (its views and prefix lengths, or with -z its prefixes) but that the
-// run did not write: a reverse subnet whose last host left. Changes none.
-void report_unwritten();
+// Lists on standard error, as "not written by this run NAME" (with dryrun
+// "would not be written by this run NAME"), each regular file of the
+// output folder that bears the name of a reverse file of the run (its
+// views and prefix lengths, or with -z its prefixes) but that the run did
+// not write: a reverse subnet whose last host left. Changes none.
+void report_unwritten(bool dryrun);
 // Forgets which -l selected records and the reverse files of the run, and
 // sends update records to the spool again (tests and fuzz targets).
 void gen_reset();

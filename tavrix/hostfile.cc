@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "charclass.h"
+#include "conflict.h"
 #include "diag.h"
 #include "fields.h"
 #include "names.h"
@@ -15,6 +16,16 @@
 namespace {
 
 enum class section_t { host, subnet, scope };
+
+int bad_lines = 0;
+
+// A bad line's summary. From the first on, no record is made; the inputs
+// are read on only to find more bad lines, and the run ends at the
+// MAXBADLINES-th.
+void bad_line(const char* kind) {
+  badline_note(kind);
+  if (++bad_lines == MAXBADLINES) tx_exit(TX_EXIT_FATAL);
+}
 
 // Closes what it opened; standard input stays open for the next reader.
 struct input_t {
@@ -179,14 +190,14 @@ void note_domain(const char* domain) {
 // records name the host (PTR target, update owner), where no name would
 // read ".<domain>". Forward lines do without one: their blank owner
 // continues the previous one. A name that BIND refuses goes as
-// --check-names says.
-void check_name(const hostline_t* hl, const char* file, int line) {
+// --check-names says. False after the messages of a bad line.
+bool check_name(const hostline_t* hl, const char* file, int line) {
   const char* name = hl->host.name;
   size_t namelen = hl->host.namelen;
   const namecheck_t& check = hl->host.check;
   if (namelen > 0 && check.fault == namefault_t::none && check.hostname &&
       name_fits(namelen, longest_domain))
-    return;
+    return true;
   // Whether a record is written for the host at all, and the longest
   // domain of those that are.
   bool any = false;
@@ -214,38 +225,46 @@ void check_name(const hostline_t* hl, const char* file, int line) {
       }
     }
   }
-  if (!any) return;
+  if (!any) return true;
   if (namelen == 0) {
-    if (!named) return;
+    if (!named) return true;
     errmsg("parsehostfile(): host line has no host name; reverse and update records "
            "need one\n");
-    badline("hostline");
+    bad_line("hostline");
+    return false;
   }
   if (check.fault != namefault_t::none) {
     errmsg("parsehostfile(): host name \"%s\" %s\n", name, name_faulttext(check.fault));
-    badline("hostline");
+    bad_line("hostline");
+    return false;
   }
   if (!name_fits(namelen, longestlen)) {
     errmsg("parsehostfile(): host name \"%s\" in domain %s makes a name longer than %zu "
            "characters\n", name, longest, NAME_MAXTEXT);
-    badline("hostline");
+    bad_line("hostline");
+    return false;
   }
-  if (name_checkhost(file, line, name, check))
-    badline("hostline");
+  if (name_checkhost(file, line, name, check)) {
+    bad_line("hostline");
+    return false;
+  }
+  return true;
 }
 
 // Refuses continuation text that would not stay the host's records: each
 // line must go on from the host's owner (a blank or a tab first, so that
 // no owner name and no $ directive reaches column 0), and hold no comment
 // character of the host file outside double quotes, which zone files do
-// not take. An empty line adds nothing and is let be.
-void check_extra(const char* extra, const char* file, int hostline) {
+// not take. An empty line adds nothing and is let be. False after the
+// messages of a bad line.
+bool check_extra(const char* extra, const char* file, int hostline) {
   int line = hostline + 1;
   for (const char* p = extra; *p != '\0'; line++) {
     if (*p != '\n' && *p != ' ' && *p != '\t') {
       errmsg("parsehostfile(): continuation line %d in %s does not begin with a blank or a "
              "tab after \"^\"\n", line, file);
-      badline("hostline");
+      bad_line("hostline");
+      return false;
     }
     bool quoted = false;
     for (; *p != '\0' && *p != '\n'; p++) {
@@ -256,11 +275,13 @@ void check_extra(const char* extra, const char* file, int hostline) {
       } else if (*p == settings.comment && !quoted) {
         errmsg("parsehostfile(): continuation line %d in %s holds the comment character '%c' "
                "outside double quotes\n", line, file, settings.comment);
-        badline("hostline");
+        bad_line("hostline");
+        return false;
       }
     }
     if (*p == '\n') p++;
   }
+  return true;
 }
 
 // Whether some prefix of the list is longer than 48 bits, so that it
@@ -269,10 +290,10 @@ bool narrow_prefix = false;
 
 // Refuses a subnet ID with bits set that a prefix the host is in covers: a
 // /56 keeps the 8 low bits of a subnet ID, and the others would be lost,
-// giving two hosts one address.
-void check_subnetid(const hostline_t* hl) {
+// giving two hosts one address. False after the messages of a bad line.
+bool check_subnetid(const hostline_t* hl) {
   unsigned sid = hl->subnetid.group[3];
-  if (sid == 0) return;
+  if (sid == 0) return true;
   for (prfx_t* e = prfxfirst(); e != nullptr; e = prfxnext()) {
     // Delete entries make addresses in update mode only.
     if (e->prefix == nullptr || (e->action != 0 && !settings.ddns)) continue;
@@ -285,7 +306,21 @@ void check_subnetid(const hostline_t* hl) {
     ip6tosqueezedstr(prefix, sizeof prefix, e->prefix, 1);
     errmsg("parsehostfile(): host \"%s\": subnet ID :%x: has bits that the prefix %s covers "
            "(a /%d keeps %d bits of the subnet ID)\n", hl->host.name, sid, prefix, len, keep);
-    badline("hostline");
+    bad_line("hostline");
+    return false;
+  }
+  return true;
+}
+
+// Reads past the continuation lines of a bad host line, which would else
+// be read as lines of their own: reading them into extra gave how, which
+// stops within a line unless it is ok.
+void skip_extra(linereader_t* r, char* extra, int* lineno, extraresult_t how) {
+  char rest[LINEBUFSIZE];
+  while (how != extraresult_t::ok) {
+    if (linereader_line(r, rest) == readresult_t::eof) break;
+    (*lineno)++;
+    how = linereader_extra(r, extra, lineno);
   }
 }
 
@@ -327,17 +362,26 @@ bool repeats(const hostline_t* hl, const prfx_t* e, int k) {
 // Offers the host for every entry of the prefix list: once for an entry
 // without scope, else once for each of its scopes that the host's scope
 // list selects, in the order of the scope lines, less those that would
-// repeat an earlier one.
-void walk_prefixes(const hostline_t* hl, ip6_t* subnetid, generator_t gen) {
+// repeat an earlier one. Returns the add entries and the scopes that gave
+// the host records (see conflict_endline).
+offered_t walk_prefixes(const hostline_t* hl, ip6_t* subnetid, generator_t gen) {
   scopeclearused();
-  for (prfx_t* e = prfxfirst(); e != nullptr; e = prfxnext()) {
-    if (e->nscope == 0) offer(hl, e, nullptr, subnetid, gen);
+  offered_t offered{0, 0};
+  unsigned bit = 1;
+  for (prfx_t* e = prfxfirst(); e != nullptr; e = prfxnext(), bit <<= 1) {
+    if (e->nscope == 0) {
+      offer(hl, e, nullptr, subnetid, gen);
+      if (e->action == 0) offered = {offered.entries | bit, offered.scopes | CONFLICT_NOSCOPE};
+    }
     for (int k = 0; k < e->nscope; k++) {
       if (!selects(e->scope[k]->name, hl->scopelist)) continue;
       if (repeats(hl, e, k)) continue;
       offer(hl, e, e->scope[k], subnetid, gen);
+      if (e->action == 0)
+        offered = {offered.entries | bit, offered.scopes | 1u << e->scope[k]->id};
     }
   }
+  return offered;
 }
 
 }  // namespace
@@ -574,23 +618,29 @@ int parsehoststream(FILE* fp, const char* name, generator_t gen) {
     }
     switch (section) {
       case section_t::scope: {
-        if (parsescopeline(line, settings.delim) <= 0)
-          badline("scopeline");
+        if (parsescopeline(line, settings.delim) <= 0) {
+          bad_line("scopeline");
+          break;
+        }
         const char* domain = scopeget(scopecount() - 1)->domain;
-        if (domain != nullptr && name_checkhost(name, lineno, domain, name_check(domain, true)))
-          badline("scopeline");
+        if (domain != nullptr && name_checkhost(name, lineno, domain, name_check(domain, true))) {
+          bad_line("scopeline");
+          break;
+        }
         note_domain(domain);
         break;
       }
       case section_t::subnet:
-        if (parsesubnetline(line, settings.delim, name, lineno) <= 0)
-          badline("subnetline");
+        if (parsesubnetline(line, settings.delim, name, lineno) <= 0) bad_line("subnetline");
         break;
       case section_t::host: {
-        if (!parsehostline(&hl, line, settings.delim, settings.comment))
-          badline("hostline");
-        if (settings.verbose >= 2) echo_host(&hl);
         int hostline = lineno;
+        if (!parsehostline(&hl, line, settings.delim, settings.comment)) {
+          bad_line("hostline");
+          skip_extra(&reader, hl.extra, &lineno, linereader_extra(&reader, hl.extra, &lineno));
+          break;
+        }
+        if (settings.verbose >= 2 && bad_lines == 0) echo_host(&hl);
         extraresult_t extra = linereader_extra(&reader, hl.extra, &lineno);
         if (extra == extraresult_t::too_long)
           errmsg("parsehostfile(): extra records longer than %d characters\n", MAXEXTRA);
@@ -598,11 +648,17 @@ int parsehoststream(FILE* fp, const char* name, generator_t gen) {
           errmsg("parsehostfile(): continuation line %d in %s holds a NUL byte\n", lineno + 1,
                  name);
         diag_setinput(name, hostline);
-        if (extra != extraresult_t::ok) badline("hostline");
-        if (hl.extra[0] != '\0') check_extra(hl.extra, name, hostline);
-        check_name(&hl, name, hostline);
-        if (narrow_prefix) check_subnetid(&hl);
-        walk_prefixes(&hl, &hl.subnetid, gen);
+        if (extra != extraresult_t::ok) {
+          bad_line("hostline");
+          skip_extra(&reader, hl.extra, &lineno, extra);
+          break;
+        }
+        if (hl.extra[0] != '\0' && !check_extra(hl.extra, name, hostline)) break;
+        if (!check_name(&hl, name, hostline)) break;
+        if (narrow_prefix && !check_subnetid(&hl)) break;
+        if (bad_lines > 0) break;
+        conflict_line(name, hostline, &hl.host);
+        conflict_endline(walk_prefixes(&hl, &hl.subnetid, gen));
         break;
       }
     }
@@ -611,3 +667,7 @@ int parsehoststream(FILE* fp, const char* name, generator_t gen) {
   if (ferror(fp)) errexit("error reading %s\n", name);
   return 1;
 }
+
+int hostfile_badlines() { return bad_lines; }
+
+void hostfile_reset() { bad_lines = 0; }

@@ -40,10 +40,15 @@ struct hostline_t {
   char extra[MAXEXTRA + 1];
 };
 
+// The most bad lines a run reports; the run ends at the last of them.
+constexpr int MAXBADLINES = 20;
+
 // Reads the host file fname ("stdin", "-", null or empty: standard input)
 // and calls gen for each host; returns 1, or 0 after a warning (and
-// run_incomplete set) when the file cannot be opened. A bad line ends the
-// run naming the file and line.
+// run_incomplete set) when the file cannot be opened. A bad line is
+// reported naming the file and line; from the first on, gen is no longer
+// called and lines are read only to find more bad lines, and the
+// MAXBADLINES-th ends the run.
 int parsehostfile(const char* fname, generator_t gen);
 // The name of the input fname in messages: fname, or "stdin" for null or
 // empty.
@@ -56,6 +61,11 @@ FILE* hostfile_open(const char* fname);
 // stands, as parsehostfile does; returns 1. Leaves fp open. Must not be
 // given a null fp or name.
 int parsehoststream(FILE* fp, const char* name, generator_t gen);
+// The bad lines found so far in the run; the caller ends a run that found
+// any.
+int hostfile_badlines();
+// Forgets the bad lines found (a new run, tests and fuzz targets).
+void hostfile_reset();
 // Reads a host line (name, optional <TTL>, host ID, subnet ID, optional
 // scope list of scopes the table holds, stored joined by ","; no scope
 // list is "*"; then nothing but a comment, begun by comment, 0: none) into

@@ -386,4 +386,45 @@ TEST_F(Walk, AScopeListSelectsByWholeNames) {
   EXPECT_EQ(calls, want);
 }
 
+TEST_F(Walk, BadLinesAreCountedAndNoHostAfterTheFirstReachesTheGenerator) {
+  settings.forward = 1;
+  prefix("2001:db8:1::/48", 0);
+  struct row {
+    const char* name;
+    const char* text;
+    int bad;
+    size_t calls;
+  } rows[] = {
+      {"good lines only", "a ::1 :1:\nb ::2 :1:\n", 0, 2},
+      {"a bad host line, then a good one", "a ::1 :1:\nb zz :1:\nc ::3 :1:\n", 1, 1},
+      {"a bad subnet line and its continuation lines",
+       "%%SUBNET\nlan\n%%HOST\nb zz :1:\n^ IN TXT x\n^ IN TXT y\nc ::3 :1:\n", 2, 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    hostfile_reset();
+    calls.clear();
+    testing::internal::CaptureStderr();
+    read(r.text);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(hostfile_badlines(), r.bad);
+    EXPECT_EQ(calls.size(), r.calls);
+  }
+}
+
+TEST_F(Walk, TheTwentiethBadLineEndsTheRun) {
+  settings.forward = 1;
+  prefix("2001:db8:1::/48", 0);
+  std::string text;
+  for (int i = 0; i < MAXBADLINES + 5; i++) text += "h zz :1:\n";
+  std::ofstream(path_) << text;
+  testing::internal::CaptureStderr();
+  int status = exit_status_of([&] { parsehostfile(path_.c_str(), record); });
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, TX_EXIT_FATAL);
+  EXPECT_EQ(hostfile_badlines(), MAXBADLINES);
+  EXPECT_NE(err.find("line 20\n"), std::string::npos);
+  EXPECT_EQ(err.find("line 21\n"), std::string::npos);
+}
+
 }  // namespace

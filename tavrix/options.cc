@@ -31,14 +31,14 @@ void usage(const char* msg) {
   }
   usage_line("usage: %s -h|-V\n");
   usage_line("usage: %s -R [-b mask] <prefix>|<hostname> [...]\n");
-  usage_line("usage: %s [-f] [-s|-S] [-w|-a] [-t ttl] [-D<char>] [-C<char>] [-o origin] "
-             "{-p prefix |-6 ipv4addr } [file ...]\n");
-  usage_line("usage: %s [-r] [-b mask] [-w|-a [-z]] [-t ttl] [-D<char>] [-C<char>] "
+  usage_line("usage: %s [-f] [-n] [-s|-S] [-w [-A]|-a] [-t ttl] [-D<char>] [-C<char>] "
              "[-o origin] {-p prefix |-6 ipv4addr } [file ...]\n");
-  usage_line("usage: %s -d [-r [-b mask]] [-l name ...] [-t ttl] [-D<char>] [-C<char>] "
+  usage_line("usage: %s [-r] [-n] [-b mask] [-w [-A]|-a] [-z] [-t ttl] [-D<char>] [-C<char>] "
+             "[-o origin] {-p prefix |-6 ipv4addr } [file ...]\n");
+  usage_line("usage: %s -d [-n] [-r [-b mask]] [-l name ...] [-t ttl] [-D<char>] [-C<char>] "
              "[-o origin] {-p prefix |-P prefix |-6 ipv4addr } [file ...]\n");
-  usage_line("usage: %s -d [-r [-b mask]] [-A] {-F oldfile} [-l name ...] [-t ttl] [-D<char>] "
-             "[-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]\n");
+  usage_line("usage: %s -d [-n] [-r [-b mask]] [-A] {-F oldfile} [-l name ...] [-t ttl] "
+             "[-D<char>] [-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]\n");
   fputs("\t-h, --help\t\t print out this help message \n"
         "\t-V, --version\t\t print out version and exit \n"
         "\t-R, --revzone\t\t print the ip6.arpa zone of each prefix, or the PTR lines of "
@@ -60,7 +60,6 @@ void usage(const char* msg) {
         "domain; repeatable)\n"
         "\t-F, --from=oldfile\t with -d: update only what changed since the old host file\n"
         "\t\t\t\t (one -F per old file)\n"
-        "\t-A, --allow-shrink\t allow a change that deletes more than half of the records\n"
         "\t-f, --forward\t\t generate AAAA records for forward zone only \n"
         "\t-r, --reverse\t\t generate PTR records for reverse zone only\n"
         "\t\t\t\t The default is to generate forward and reverse zone entries\n"
@@ -77,7 +76,12 @@ void usage(const char* msg) {
   fprintf(stderr, "\t\t\t\t This option potentially generates a lot of files (up to the\n");
   fprintf(stderr, "\t\t\t\t compiled in # of %d)\n", HASHSIZE);
   fprintf(stderr, "\t-a, --append\t\t same as -w but append to file instead of overwriting \n");
-  fputs("\t-z, --zone-files\t name reverse files by their reverse zone (with -w or -a):\n"
+  fputs("\t-A, --allow-shrink\t let -w leave the files it writes with fewer than half\n"
+        "\t\t\t\t of their lines, or -F delete more than half of the old\n"
+        "\t\t\t\t records (refused otherwise, with status 2)\n"
+        "\t-n, --dry-run\t\t read and check everything, write nothing; with -w or -a\n"
+        "\t\t\t\t exit with status 4 when a file would change\n"
+        "\t-z, --zone-files\t name reverse files by their reverse zone (with -w or -a):\n"
         "\t\t\t\t zkr.<zone> without its final dot, one file per zone\n",
         stderr);
   fprintf(stderr, "\t-o, --origin=zone\t specify forward domain (default is %s)\n",
@@ -255,6 +259,7 @@ static const struct option long_options[] = {
     {"check-names", required_argument, nullptr, 'c'},
     {"zone-files", no_argument, nullptr, 'z'},
     {"from", required_argument, nullptr, 'F'},
+    {"dry-run", no_argument, nullptr, 'n'},
     {"allow-shrink", no_argument, nullptr, 'A'},
     {nullptr, 0, nullptr, 0},
 };
@@ -302,12 +307,15 @@ static void set_origin(const char* arg) {
 static void check_combinations(const bool* given) {
   auto seen = [given](char option) { return given[(unsigned char)option]; };
   if (settings.revzone) {
-    for (const char* o = "frdwasStDCcoPp6lFA"; *o != '\0'; o++)
+    for (const char* o = "frdwasStDCcoPp6lnFA"; *o != '\0'; o++)
       if (seen(*o))
         usagef("option -%c has no effect with -R, which reads no host file", *o);
     return;
   }
   if (seen('w') && seen('a')) usage("options -w and -a exclude each other");
+  if (seen('A') && !seen('w') && !seen('F'))
+    usage("option -A has no effect without -w or -F: it lets -w leave its files with few "
+          "lines, and -F delete most of the old records");
   if (settings.ddns) {
     for (const char* o = "wa"; *o != '\0'; o++)
       if (seen(*o))
@@ -352,7 +360,7 @@ int parseoptions(int argc, char** argv) {
   bool seen[256] = {};
   origin_arg = nullptr;
   int c;
-  while ((c = getopt_long(argc, argv, ":6:adc:l:C::D::frb:ho:p:P:RsSt:vVwzF:A", long_options,
+  while ((c = getopt_long(argc, argv, ":6:Aadc:l:C::D::frb:hno:p:P:RsSt:vVwzF:", long_options,
                           nullptr)) != -1) {
     switch (c) {
       case 'h': usage(nullptr);
@@ -390,6 +398,7 @@ int parseoptions(int argc, char** argv) {
       case 's': settings.squeeze++; break;
       case 'S': settings.squeeze = 2; break;
       case 'z': settings.zonefiles = 1; break;
+      case 'n': settings.dryrun = 1; break;
       case 'F':
         if (settings.nfrom == MAXFROM) usagef("option --from: at most %d old files", MAXFROM);
         settings.from[settings.nfrom++] = optarg;

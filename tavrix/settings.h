@@ -28,7 +28,9 @@ struct settings_t {
   int revzone;
   int checknames;             // CHECKNAMES_*
   int zonefiles;              // -z: reverse files are named by their reverse zone
-  int allowshrink;            // -A: a change may delete more than half
+  int dryrun;                 // -n: everything read and checked, nothing written
+  int allowshrink;            // -A: -w may leave its files with few of their lines, a
+                              // --from change may delete more than half
   const char* from[MAXFROM];  // --from: the old host files, in order
   int nfrom;
 };

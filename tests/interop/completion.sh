@@ -19,10 +19,11 @@ expect "all long options" \
   "--help --version --revzone --verbose --comment= --delim= --write --append
    --forward --reverse --bits= --ttl= --6to4= --origin= --prefix= --prefix-add=
    --add-prefix= --prefix-remove= --prefix-del= --del-prefix= --ddns-update
-   --lookup= --squeeze --full-squeeze --check-names= --zone-files --from= --allow-shrink" "" \
+   --lookup= --squeeze --full-squeeze --check-names= --zone-files --dry-run
+   --allow-shrink --from=" "" \
   tavrix --
 expect "short options" \
-  "-h -V -R -v -C -D -w -a -f -r -b -t -6 -o -p -P -d -l -s -S -c -z -F -A" "" \
+  "-h -V -R -v -C -D -w -a -f -r -b -t -6 -o -p -P -d -l -s -S -c -z -n -A -F" "" \
   tavrix -
 expect "split point as its own word" "48 56 64" "1h 47" tavrix -b ""
 expect "split point after =" "--bits=48 --bits=64" "--bits=1h" tavrix --bits=

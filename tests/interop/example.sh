@@ -2,7 +2,8 @@
 # examples/regen.sh turns the example host file into zones that
 # named-checkzone accepts; a second run with nothing changed touches no
 # file, and a third after one host changed raises exactly the serials of
-# the zones that hold it; the
+# the zones that hold it, reloading only when something changed; a host
+# file cut short or with a bad line changes nothing; the
 # update commands for examples/lab-hosts, fed to nsupdate, change a zone
 # served by a named of our own on the loopback address.
 # usage: example.sh BINDIR SRCDIR
@@ -23,7 +24,8 @@ work=$tmp/zones
 status=0
 # regen: runs the script once; its output is kept in $tmp/log.
 regen() {
-  if ! sh "$srcdir/examples/regen.sh" "$work" "$tmp/hosts" >"$tmp/log" 2>&1; then
+  if ! RELOAD="echo reloaded" sh "$srcdir/examples/regen.sh" "$work" "$tmp/hosts" \
+    >"$tmp/log" 2>&1; then
     echo "FAIL: regen.sh run $1"
     cat "$tmp/log"
     exit 1
@@ -70,10 +72,20 @@ while read -r zone serial; do
   fi
 done <<<"$first"
 
+# reloaded yes|no RUN: whether the run reloaded the server, once.
+reloaded() {
+  if [ "$(grep -c '^reloaded$' "$tmp/log")" != "$([ "$1" = yes ] && echo 1 || echo 0)" ]; then
+    echo "FAIL: regen.sh run $2 should have reloaded: $1"
+    status=1
+  fi
+}
+reloaded yes 1
+
 # A second run with nothing changed leaves every file as it was.
 files() { (cd "$work" && stat -c '%n %i %y' ./*); }
 before=$(files)
 regen 2
+reloaded no 2
 if [ "$(files)" != "$before" ] || [ "$(serials)" != "$first" ]; then
   echo "FAIL: the second run, with nothing changed, changed files or serials:"
   diff <(echo "$before") <(files)
@@ -86,6 +98,7 @@ fi
 sed -i 's/^www \(.*\)00-16-3e-4a-10-02/www \100-16-3e-4a-10-99/' "$tmp/hosts"
 grep -q '^www .*00-16-3e-4a-10-99' "$tmp/hosts" || { echo "FAIL: www not changed"; exit 1; }
 regen 3
+reloaded yes 3
 third=$(serials)
 while read -r zone serial; do
   old=$(awk -v z="$zone" '$1 == z {print $2}' <<<"$first")
@@ -99,6 +112,29 @@ while read -r zone serial; do
     status=1
   fi
 done <<<"$third"
+
+# A host file cut short, or one with a bad line, changes no file and
+# reloads nothing.
+before=$(files)
+cp "$tmp/hosts" "$tmp/hosts.good"
+for cut in short bad; do
+  if [ $cut = short ]; then
+    head -n 26 "$tmp/hosts.good" >"$tmp/hosts"
+  else
+    { cat "$tmp/hosts.good"; echo "broken zz :1:"; } >"$tmp/hosts"
+  fi
+  if RELOAD="echo reloaded" sh "$srcdir/examples/regen.sh" "$work" "$tmp/hosts" \
+    >"$tmp/log" 2>&1; then
+    echo "FAIL: regen.sh took the host file cut $cut"
+    status=1
+  fi
+  if [ "$(files)" != "$before" ] || grep -q '^reloaded$' "$tmp/log"; then
+    echo "FAIL: regen.sh with the host file cut $cut changed files or reloaded:"
+    cat "$tmp/log"
+    status=1
+  fi
+done
+cp "$tmp/hosts.good" "$tmp/hosts"
 
 # Dynamic updates. named serves the dynamic zone on 127.0.0.1 at a port
 # that is free now; it is stopped again when the script ends.

@@ -39,7 +39,7 @@ text=$(mandoc -T ascii "$srcdir/man/tavrix.1" | sed -e 's/.\x08//g')
 for opt in help version revzone verbose comment delim write append forward \
            reverse bits ttl 6to4 origin prefix prefix-add add-prefix \
            prefix-remove prefix-del del-prefix ddns-update lookup squeeze \
-           full-squeeze check-names zone-files; do
+           full-squeeze check-names zone-files dry-run allow-shrink; do
   if ! grep -q -E -e "--$opt([],= []|$)" <<<"$text"; then
     echo "FAIL: tavrix.1 does not document --$opt"
     status=1

@@ -123,6 +123,12 @@ $ tavrix -f -S -p 2001:db8::/48 subnet16; echo "status $?"
 |tavrix: error parsing scopeline in scope16 line 2
 |parsesubnetline(): subnet name "nnnnnnnnnnnnnnnx" longer than 15 characters
 |tavrix: error parsing subnetline in subnet16 line 2
+|subnetfromstr(): No subnet "nnnnnnnnnnnnnnn" found
+|parsehostline(): no subnetid found near "nnnnnnnnnn ..."
+|tavrix: error parsing hostline in subnet16 line 4
+|subnetfromstr(): No subnet "nnnnnnnnnnnnnnnx" found
+|parsehostline(): no subnetid found near "nnnnnnnnnn ..."
+|tavrix: error parsing hostline in subnet16 line 5
 
 === bytes 0x80 to 0xFF in subnet and scope lines fail the line with its field named
 $ printf '%%%%SUBNET\nl\351n :1:\n' > subnet; printf '%%%%SCOPE\ns v\351 d.example. 2001:db8::/48\n' > view; printf '%%%%SCOPE\ns v d.ex\351mple. 2001:db8::/48\n' > domain

@@ -159,13 +159,14 @@ $ tavrix -d --allow-shrink -p 2001:db8::/48 --from hosts /dev/null | grep -c '^u
 |tavrix: refusing to delete 4 of the 6 records of the old host files, more than half; -A (--allow-shrink) allows it
 |tavrix: no update was written
 
-=== a bad line in the old file fails the run naming that file and line; nothing written
+=== bad lines in the old file and in the new one fail the run, each named with its file and line; nothing written
 $ tavrix -d -p 2001:db8::/48 --from old new | wc -c; echo "status ${PIPESTATUS[0]}"
 --- file old
 |www   ::80  :1:
 |broken
 --- file new
 |www   ::80  :1:
+|also-broken ::1
 --- stdout
 |0
 |status 127
@@ -173,7 +174,49 @@ $ tavrix -d -p 2001:db8::/48 --from old new | wc -c; echo "status ${PIPESTATUS[0
 |hostidfromstr(): No mac address found near " ..."
 |parsehostline(): no hostid found near " ..."
 |tavrix: error parsing hostline in old line 2
+|parsehostline(): no subnetid found: the line ends after the host ID
+|tavrix: error parsing hostline in new line 2
 |tavrix: no update was written
+
+=== -n works the change out and writes nothing: status 4 when it holds a command, 0 when it holds none, 2 when the guard refuses it
+$ tavrix -n -d -p 2001:db8::/48 --from old new | wc -c; echo "status ${PIPESTATUS[0]}"
+$ tavrix -n -d -p 2001:db8::/48 --from old old | wc -c; echo "status ${PIPESTATUS[0]}"
+$ tavrix -n -d -p 2001:db8::/48 --from old /dev/null | wc -c; echo "status ${PIPESTATUS[0]}"
+--- file old
+|www   ::80  :1:
+|ns    ::53  :1:
+|mail  ::25  :1:
+--- file new
+|www   ::81  :1:
+|ns    ::53  :1:
+|mail  ::25  :1:
+--- stdout
+|0
+|status 4
+|0
+|status 0
+|0
+|status 2
+--- stderr
+|tavrix: refusing to delete 3 of the 3 records of the old host files, more than half; -A (--allow-shrink) allows it
+|tavrix: no update was written
+
+=== each set is checked for conflicts between its own hosts, once: a name that moves to another host's address is no conflict
+$ tavrix -d -p 2001:db8::/48 --from old new
+--- file old
+|www   ::80  :1:
+|web   ::80  :1:
+|ns    ::53  :1:
+--- file new
+|web   ::81  :1:
+|www   ::80  :1:
+|ns    ::53  :1:
+--- stdout
+|update del web.example.com. 		IN AAAA 2001:db8:0:1::80
+|update add web.example.com. 	86400	IN AAAA 2001:db8:0:1::81
+|send
+--- stderr
+|old line 2: the address 2001:db8:0:1::80 of host web is also given to another host name in old line 1
 
 === a missing old file: status 2, nothing written
 $ tavrix -d -p 2001:db8::/48 --from missing new | wc -c; echo "status ${PIPESTATUS[0]}"

@@ -84,6 +84,10 @@ $ printf 'a 0:1:2:3:4:5 :1:\nb 0-1-2-3-4-5 :1:\nc 0001.0203.0405 :1:\nd 00010203
 |b                    		IN  AAAA	2001:db8::1:201:2ff:fe03:405 
 |c                    		IN  AAAA	2001:db8::1:201:2ff:fe03:405 
 |d                    		IN  AAAA	2001:db8::1:201:2ff:fe03:405 
+--- stderr
+|stdin line 2: the address 2001:db8::1:201:2ff:fe03:405 of host b is also given to another host name in stdin line 1
+|stdin line 3: the address 2001:db8::1:201:2ff:fe03:405 of host c is also given to another host name in stdin line 1
+|stdin line 4: the address 2001:db8::1:201:2ff:fe03:405 of host d is also given to another host name in stdin line 1
 
 === an interface identifier has at most four groups of 1 to 4 hex digits
 $ for h in ::1:2:3:4:5 ::12345 ::1/64 ::1.2.3.4; do echo "a $h :1:" | tavrix -f -p 2001:db8::/48; echo "status $?"; done 2>&1

@@ -345,7 +345,7 @@ $ done
 |same from a pipe
 
 === a section line cut short is no section line: it fails as a host line
-$ for w in SCOP SUBNE HOS DEBU; do printf '%%%%%s\nlan :1:\n' $w | tavrix -f -p 2001:db8::/48; echo "status $?"; done 2>&1
+$ for w in SCOP SUBNE HOS DEBU; do printf '%%%%%s\nlan ::1 :1:\n' $w | tavrix -f -p 2001:db8::/48; echo "status $?"; done 2>&1
 --- stdout
 |hostidfromstr(): No mac address found near "%%SCOP ..."
 |parsehostline(): no hostid found near "%%SCOP ..."

@@ -73,6 +73,9 @@ $ tavrix -f -S -p 2001:db8::/48 hosts
 |abcdefghijklmnopqrst 		IN  AAAA	2001:db8:0:1::1 
 |abcdefghijklmnopqrstu		IN  AAAA	2001:db8:0:1::1 
 |abcdefghijklmnopqrstuvwxyz		IN  AAAA	2001:db8:0:1::1 
+--- stderr
+|hosts line 2: the address 2001:db8:0:1::1 of host abcdefghijklmnopqrstu is also given to another host name in hosts line 1
+|hosts line 3: the address 2001:db8:0:1::1 of host abcdefghijklmnopqrstuvwxyz is also given to another host name in hosts line 1
 
 === extra records follow the forward line, not the reverse line
 $ tavrix -S -p 2001:db8::/48 hosts

@@ -246,6 +246,8 @@ $ tavrix -f -S -p 2001:db8::/48 hosts
 --- stderr
 |parsesubnetline(): subnet name "building-a-floor1" longer than 15 characters
 |tavrix: error parsing subnetline in hosts line 3
+|parsesubnetline(): subnet name "building-a-floor2" longer than 15 characters
+|tavrix: error parsing subnetline in hosts line 4
 --- status 127
 
 === a subnet defined again with another ID fails, naming the first definition; the same ID again is harmless

@@ -1,0 +1,406 @@
+#include "conflict.h"
+
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+
+#include "diag.h"
+#include "fields.h"
+#include "scope.h"
+#include "settings.h"
+
+namespace {
+
+// The first index. When half of it is in use it grows four times, which
+// re-indexes fewer records, up to an index of 2^QUICK_BITS slots (1 MiB);
+// then it doubles, which keeps a large one small.
+constexpr unsigned FIRST_BITS = 12;
+constexpr unsigned QUICK_BITS = 18;
+
+uint64_t mix(uint64_t a, uint64_t b) {
+  unsigned __int128 m =
+      (unsigned __int128)(a ^ 0x9e3779b97f4a7c15u) * (b ^ 0xd1b54a32d192ed03u);
+  return uint64_t(m) ^ uint64_t(m >> 64);
+}
+
+uint64_t hash_text(const char* text, size_t len) {
+  uint64_t h = len;
+  for (; len >= 8; text += 8, len -= 8) {
+    uint64_t word;
+    memcpy(&word, text, 8);
+    h = mix(h, word);
+  }
+  uint64_t tail = 0;
+  memcpy(&tail, text, len);
+  return mix(h, tail);
+}
+
+uint32_t slot_of(uint64_t key, unsigned bits) { return uint32_t(key >> (64 - bits)); }
+
+// Puts record number n into the index of t, which has a free slot.
+void index_record(cftable_t* t, uint32_t n) {
+  uint32_t mask = (uint32_t(1) << t->bits) - 1;
+  uint32_t i = slot_of(t->recs[n].key, t->bits);
+  while (t->slots[i] != 0) i = (i + 1) & mask;
+  t->slots[i] = n + 1;
+}
+
+// A larger index (or the first one).
+[[gnu::noinline]] bool grow_index(cftable_t* t) {
+  unsigned bits = t->slots == nullptr ? FIRST_BITS : t->bits + (t->bits < QUICK_BITS ? 2 : 1);
+  if (bits > 32) return false;
+  uint32_t* slots = static_cast<uint32_t*>(calloc(size_t(1) << bits, sizeof *slots));
+  if (slots == nullptr) return false;
+  free(t->slots);
+  t->slots = slots;
+  t->bits = bits;
+  t->limit = uint32_t(1) << (bits - 1);
+  for (uint32_t n = 0; n < t->count; n++) index_record(t, n);
+  return true;
+}
+
+// Room for one more record in t.
+[[gnu::noinline]] bool grow_records(cftable_t* t) {
+  if (t->count < t->reccap) return true;
+  if (t->reccap == UINT32_MAX - 1) return false;
+  uint64_t cap = t->reccap == 0 ? uint64_t(1) << FIRST_BITS : uint64_t(t->reccap) * 2;
+  if (cap > UINT32_MAX - 1) cap = UINT32_MAX - 1;
+  // realloc moves large blocks by remapping their pages: no second copy.
+  void* recs = realloc(t->recs, size_t(cap) * sizeof(cfrec_t));
+  if (recs == nullptr) return false;
+  t->recs = static_cast<cfrec_t*>(recs);
+  t->reccap = uint32_t(cap);
+  return true;
+}
+
+// cftable_put, inlined into the checks of every host.
+[[gnu::always_inline]] inline cfrec_t* table_put(cftable_t* t, uint64_t key, uint32_t where,
+                                                 uint32_t value, bool* added) {
+  *added = false;
+  // The index is at most half full, even with the record to come.
+  if (t->count >= t->limit && !grow_index(t))
+    return nullptr;
+  uint32_t mask = (uint32_t(1) << t->bits) - 1;
+  uint32_t i = slot_of(key, t->bits);
+  for (; t->slots[i] != 0; i = (i + 1) & mask)
+    if (t->recs[t->slots[i] - 1].key == key) return &t->recs[t->slots[i] - 1];
+  if (t->count == t->reccap && !grow_records(t)) return nullptr;
+  uint32_t n = t->count++;
+  t->recs[n] = {key, where, value};
+  t->slots[i] = n + 1;
+  *added = true;
+  return &t->recs[n];
+}
+
+// An input and the number its first line has over the whole run.
+struct input_t {
+  const char* name;
+  uint64_t base;
+};
+
+// A record of the current line that met one of an earlier line: whether
+// they conflict depends on the prefix-list entries of both, known when
+// the line ends.
+struct pending_t {
+  cfrec_t first;  // a copy: the table may move its records before the end
+  bool owner;     // else an address
+  uint32_t ttl;   // an owner's TTL on this line
+  unsigned len;   // an address's prefix length, and its bits past it
+  uint64_t hi;    // (as the address's groups lie in memory)
+  uint64_t lo;
+};
+
+struct state_t {
+  cftable_t addresses;
+  cftable_t owners;
+  input_t* inputs;  // owned
+  size_t ninputs;
+  size_t capinputs;
+  const char* file;  // the current input, and the number before its first line
+  uint64_t base;
+  int lastline;
+  uint64_t where;  // the current line's number over the run; 0 before the first
+  bool off;        // out of memory or of line numbers: nothing is checked
+  // The prefix-list entries and the scopes that gave each line records,
+  // by its number.
+  uint16_t* entries;  // owned
+  uint32_t* scopes;   // owned
+  size_t capentries;
+  // The current line: its host, what it checked, what waits for its end.
+  const host_t* host;
+  uint64_t namehash;
+  uint64_t namehash_where;
+  uint64_t address_where;
+  unsigned address_len;
+  // The bits past a prefix of length mask_len - 1 (0: none yet), as the
+  // address's groups lie in memory.
+  unsigned mask_len;
+  uint64_t hi_mask;
+  uint64_t lo_mask;
+  uint64_t owner_where;
+  pending_t pending[MAXPRFX + 1];
+  int npending;
+};
+
+state_t st{};
+
+void stop(const char* why) {
+  if (!st.off) errmsg("%s: conflicts between hosts are not checked further: %s\n", progname, why);
+  st.off = true;
+}
+
+// The input and line of a number over the run.
+const input_t* input_of(uint32_t where) {
+  size_t i = st.ninputs;
+  while (i > 1 && st.inputs[i - 1].base >= where) i--;
+  return &st.inputs[i - 1];
+}
+
+[[gnu::noinline]] uint64_t hash_name(const host_t* host) {
+  size_t len = host->namelen;
+  if (len + 8 <= sizeof host->name) {
+    // The name's buffer holds a word past its end: its last word is read
+    // whole and cut, without a copy of the bytes.
+    uint64_t h = len;
+    const char* p = host->name;
+    for (; len >= 8; p += 8, len -= 8) {
+      uint64_t word;
+      memcpy(&word, p, 8);
+      h = mix(h, word);
+    }
+    uint64_t tail;
+    memcpy(&tail, p, 8);
+    uint64_t keep = len == 0 ? 0 : ~uint64_t(0) >> (64 - 8 * len);
+    if constexpr (std::endian::native == std::endian::big) keep = ~(~uint64_t(0) >> (8 * len));
+    tail &= keep;
+    st.namehash = mix(h, tail);
+  } else {
+    st.namehash = hash_text(host->name, host->namelen);
+  }
+  st.namehash_where = st.where;
+  return st.namehash;
+}
+
+// The hash sum of the current line's host name, made once for the line.
+[[gnu::always_inline]] inline uint64_t name_hash(const host_t* host) {
+  return st.namehash_where == st.where ? st.namehash : hash_name(host);
+}
+
+// The record of key in t, or null after a warning when memory ran out.
+[[gnu::always_inline]] inline cfrec_t* put(cftable_t* t, uint64_t key, uint32_t value,
+                                           bool* added) {
+  cfrec_t* rec = table_put(t, key, uint32_t(st.where), value, added);
+  if (rec == nullptr) stop("out of memory");
+  return rec;
+}
+
+// Groups 0 to 3 (or 4 to 7) of an address as one number, as they lie in
+// memory; the same again of such a number.
+uint64_t raw(const uint16_t* group) {
+  uint64_t x;
+  memcpy(&x, group, sizeof x);
+  return x;
+}
+uint64_t swap_groups(uint64_t x) {
+  if constexpr (std::endian::native == std::endian::little) {
+    x = x >> 32 | x << 32;
+    x = (x & 0xffff0000ffff0000u) >> 16 | (x & 0x0000ffff0000ffffu) << 16;
+  }
+  return x;
+}
+
+// The masks of the bits past a prefix of length len, as the groups lie in
+// memory.
+void set_masks(unsigned len) {
+  st.mask_len = len + 1;
+  st.hi_mask = swap_groups(len >= 64 ? 0 : ~uint64_t(0) >> len);
+  st.lo_mask = swap_groups(len <= 64 ? ~uint64_t(0) : len >= 128 ? 0 : ~uint64_t(0) >> (len - 64));
+}
+
+// The view (null: none) and domain of the owner names of scope id (the
+// bit CONFLICT_NOSCOPE: no scope).
+void owner_of(unsigned bit, const char** view, const char** domain) {
+  *view = nullptr;
+  *domain = settings.origin;
+  for (int i = 0; i < scopecount(); i++) {
+    const scope_t* sc = scopeget(i);
+    if (bit != 1u << sc->id) continue;
+    *view = sc->view;
+    if (sc->domain != nullptr) *domain = sc->domain;
+    return;
+  }
+}
+
+// Warns of a meeting of the current line, whose records came from
+// entries, with an earlier one when they conflict: an address under an
+// entry both have, an owner name with another TTL in a view and domain
+// both have. Apart from the checks: it is rare, and its buffers would
+// cost every host.
+[[gnu::noinline, gnu::cold]] void warn(const pending_t& p, offered_t offered) {
+  const input_t* before = input_of(p.first.where);
+  const input_t* here = input_of(uint32_t(st.where));
+  int hereline = int(st.where - here->base);
+  int beforeline = int(p.first.where - before->base);
+  const host_t* host = st.host;
+  if (p.owner) {
+    // The first owner name both lines have.
+    unsigned common = st.scopes[p.first.where] & offered.scopes;
+    if (common == 0) return;
+    const char* view;
+    const char* domain;
+    owner_of(common & -common, &view, &domain);
+    char now[24] = "no TTL";
+    char then[24] = "no TTL";
+    if (p.ttl != 0) snprintf(now, sizeof now, "TTL %u", p.ttl);
+    if (p.first.value != 0) snprintf(then, sizeof then, "TTL %u", p.first.value);
+    errmsg("%s line %d: %s.%s%s%s has %s here and %s in %s line %d\n", here->name, hereline,
+           host->name, domain, view != nullptr ? " in view " : "", view != nullptr ? view : "",
+           now, then, before->name, beforeline);
+    return;
+  }
+  // The address under the first entry of its length that both lines have.
+  unsigned common = st.entries[p.first.where] & offered.entries;
+  for (int i = 0; i < prfxcount(); i++) {
+    const prfx_t* e = prfxget(i);
+    if (!(common >> i & 1) || e->prefix == nullptr || ip6getmask(e->prefix) != int(p.len))
+      continue;
+    set_masks(p.len);
+    uint64_t hi = (raw(e->prefix->group) & ~st.hi_mask) | p.hi;
+    uint64_t lo = (raw(e->prefix->group + 4) & ~st.lo_mask) | p.lo;
+    ip6_t full{};
+    memcpy(full.group, &hi, sizeof hi);
+    memcpy(full.group + 4, &lo, sizeof lo);
+    full.ebit = 128;
+    full.isset = 1;
+    char addr[128];
+    ip6tosqueezedstr(addr, sizeof addr, &full, 1);
+    errmsg("%s line %d: the address %s of host %s is also given to another host name in %s "
+           "line %d\n", here->name, hereline, addr, host->name, before->name, beforeline);
+    return;
+  }
+}
+
+// Keeps a meeting with an earlier line for the end of the current one.
+void meet(const pending_t& p) {
+  if (st.npending < int(sizeof st.pending / sizeof st.pending[0])) st.pending[st.npending++] = p;
+}
+
+}  // namespace
+
+cfrec_t* cftable_put(cftable_t* t, uint64_t key, uint32_t where, uint32_t value, bool* added) {
+  return table_put(t, key, where, value, added);
+}
+
+void cftable_free(cftable_t* t) {
+  free(t->recs);
+  free(t->slots);
+  *t = cftable_t{};
+}
+
+// conflict_line for a new input, or a line past the room for its entries.
+[[gnu::noinline]] static void new_input(const char* file, int line) {
+  // A new input, or the same one read again, starts after the last line.
+  if (file != st.file || line <= st.lastline) {
+    if (st.ninputs == st.capinputs) {
+      size_t cap = st.capinputs == 0 ? 8 : st.capinputs * 2;
+      void* inputs = realloc(st.inputs, cap * sizeof *st.inputs);
+      if (inputs == nullptr) return stop("out of memory");
+      st.inputs = static_cast<input_t*>(inputs);
+      st.capinputs = cap;
+    }
+    st.inputs[st.ninputs++] = {file, st.where};
+    st.file = file;
+    st.base = st.where;
+  }
+  uint64_t where = st.base + uint64_t(line);
+  if (where >= UINT32_MAX) return stop("too many lines");
+  if (where >= st.capentries) {
+    size_t cap = st.capentries == 0 ? size_t(1) << 16 : st.capentries * 2;
+    while (cap <= where) cap *= 2;
+    void* entries = realloc(st.entries, cap * sizeof *st.entries);
+    if (entries != nullptr) st.entries = static_cast<uint16_t*>(entries);
+    void* scopes = entries != nullptr ? realloc(st.scopes, cap * sizeof *st.scopes) : nullptr;
+    if (scopes == nullptr) return stop("out of memory");
+    st.scopes = static_cast<uint32_t*>(scopes);
+    st.capentries = cap;
+  }
+}
+
+void conflict_line(const char* file, int line, const host_t* host) {
+  if (file != st.file || line <= st.lastline || st.base + uint64_t(line) >= st.capentries)
+    new_input(file, line);
+  if (st.off) return;
+  st.lastline = line;
+  st.where = st.base + uint64_t(line);
+  st.host = host;
+  st.npending = 0;
+}
+
+namespace {
+
+// The checks of conflict_address and conflict_owner, for a run that
+// checks and a line.
+[[gnu::always_inline]] inline void check_address(const ip6_t* prefix, const ip6_t* full,
+                                                 uint32_t tag) {
+  // Entries of one length give a host the same bits past the prefix: one
+  // record stands for all of them.
+  unsigned len = unsigned(prefix->ebit - prefix->sbit);
+  if (st.address_where == st.where && st.address_len == len) return;
+  st.address_where = st.where;
+  st.address_len = len;
+  if (len + 1 != st.mask_len) set_masks(len);
+  uint64_t hi = raw(full->group) & st.hi_mask;
+  uint64_t lo = raw(full->group + 4) & st.lo_mask;
+  uint64_t key = mix(hi ^ (uint64_t(len) << 56), lo);
+  bool added;
+  const cfrec_t* rec = put(&st.addresses, key, tag, &added);
+  if (rec != nullptr && !added && rec->value != tag && rec->where != st.where)
+    meet({*rec, false, 0, len, hi, lo});
+}
+
+[[gnu::always_inline]] inline void check_owner(const host_t* host, uint64_t namehash,
+                                               uint64_t ttl) {
+  if (host->namelen == 0 || st.owner_where == st.where) return;
+  st.owner_where = st.where;
+  static_assert(MAXTTL <= UINT32_MAX);
+  uint32_t value = uint32_t(ttl);
+  bool added;
+  const cfrec_t* rec = put(&st.owners, namehash, value, &added);
+  if (rec != nullptr && !added && rec->value != value) meet({*rec, true, value, 0, 0, 0});
+}
+
+}  // namespace
+
+void conflict_address(const ip6_t* prefix, const ip6_t* full, const host_t* host) {
+  if (st.off || st.where == 0) return;
+  check_address(prefix, full, uint32_t(name_hash(host)));
+}
+
+void conflict_owner(const host_t* host, uint64_t ttl) {
+  if (st.off || st.where == 0) return;
+  check_owner(host, name_hash(host), ttl);
+}
+
+void conflict_forward(const ip6_t* prefix, const ip6_t* full, const host_t* host, uint64_t ttl) {
+  if (st.off || st.where == 0) return;
+  uint64_t namehash = name_hash(host);
+  check_address(prefix, full, uint32_t(namehash));
+  check_owner(host, namehash, ttl);
+}
+
+void conflict_endline(offered_t offered) {
+  if (st.off || st.where == 0) return;
+  st.entries[st.where] = uint16_t(offered.entries);
+  st.scopes[st.where] = offered.scopes;
+  for (int i = 0; i < st.npending; i++) warn(st.pending[i], offered);
+  st.npending = 0;
+}
+
+void conflict_reset() {
+  cftable_free(&st.addresses);
+  cftable_free(&st.owners);
+  free(st.inputs);
+  free(st.entries);
+  free(st.scopes);
+  st = state_t{};
+}

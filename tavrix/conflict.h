@@ -1,0 +1,73 @@
+// Conflicts between hosts, which give zones that load but serve what
+// nobody meant: one address under two host names (two PTR records for one
+// owner, served in turn), and one owner name with two TTLs (an RRset that
+// a server loads with one of them). They are warnings; the run goes on.
+//
+// A run of a million hosts keeps a few bytes per host for them: fixed-size
+// keys (hash sums of 64 bits) in a compact table, no names.
+#pragma once
+
+#include <cstdint>
+
+#include "hostid.h"
+#include "ip6.h"
+#include "scope.h"
+
+// A record of the conflict table: its key, where it was first seen (the
+// number of its line counted over the whole run) and what it stands for
+// (the tag of a host name, a TTL).
+struct cfrec_t {
+  uint64_t key;
+  uint32_t where;
+  uint32_t value;
+};
+
+// A table of records by key: the records in the order added, and an index
+// of open addressing over them whose slot for a key is taken from the
+// key's top bits. Zero-initialised, it is empty.
+struct cftable_t {
+  cfrec_t* recs;    // owned, reccap records, count of them in use
+  uint32_t* slots;  // owned: 0 free, else 1 + the number of a record
+  uint32_t count;
+  uint32_t reccap;
+  unsigned bits;    // the index has 2^bits slots
+  uint32_t limit;   // the count at which the index grows (0: none yet)
+};
+
+// The record of key in t; when there is none, adds {key, where, value}
+// and sets *added (else clears it). Null when memory ran out (t is as it
+// was then). Must not be given a null table or added.
+cfrec_t* cftable_put(cftable_t* t, uint64_t key, uint32_t where, uint32_t value, bool* added);
+// Frees what t holds and empties it.
+void cftable_free(cftable_t* t);
+
+// The host line whose records come next: the input's name (a text that
+// lives until the run ends), the line's number in it (from 1) and its
+// host, which must stay as it is until conflict_endline.
+void conflict_line(const char* file, int line, const host_t* host);
+// Checks the address full that the host gets under the prefix-list entry
+// of prefix: a host of another name with that address under an entry of
+// the same length is warned of, naming both lines, at the end of the line.
+// Must not be given null records.
+void conflict_address(const ip6_t* prefix, const ip6_t* full, const host_t* host);
+// Checks the TTL (seconds, 0 none) of the forward records of host: an
+// owner name of both (the name in a view and domain both have) that had
+// another TTL first is warned of, naming both lines, at the end of the
+// line. Must not be given a null host.
+void conflict_owner(const host_t* host, uint64_t ttl);
+// conflict_address and conflict_owner of the forward records of host
+// with the TTL ttl under the entry of prefix, together.
+void conflict_forward(const ip6_t* prefix, const ip6_t* full, const host_t* host, uint64_t ttl);
+// What gave a host line its records: the add entries of the prefix list
+// (a bit for each index) and the scopes (a bit for each scope id, and
+// CONFLICT_NOSCOPE for entries without scope).
+struct offered_t {
+  unsigned entries;
+  unsigned scopes;
+};
+constexpr unsigned CONFLICT_NOSCOPE = 1u << MAXSCOPE;
+// Ends the host line, whose records came from offered, with the warnings
+// of its conflicts.
+void conflict_endline(offered_t offered);
+// Forgets every host and line (a new run, tests and fuzz targets).
+void conflict_reset();

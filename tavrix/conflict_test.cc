@@ -1,0 +1,187 @@
+#include "conflict.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+#include "scope.h"
+#include "settings.h"
+
+namespace {
+
+TEST(ConflictTable, KeepsTheFirstRecordOfEachKeyAcrossCollisionsAndGrowth) {
+  // Keys that share their top 40 bits share their slot in every index the
+  // table makes: each must still find its own record.
+  const uint64_t same_slot = 0xfedcba9876000000u;
+  struct row {
+    const char* name;
+    uint64_t key;
+    uint32_t value;
+    bool added;
+    uint32_t found;  // the value of the record put returns
+  } rows[] = {
+      {"first key", same_slot | 1, 10, true, 10},
+      {"second key, same slot", same_slot | 2, 20, true, 20},
+      {"first key again keeps its value", same_slot | 1, 11, false, 10},
+      {"third key, same slot", same_slot | 3, 30, true, 30},
+      {"second key again", same_slot | 2, 21, false, 20},
+      {"key 0", 0, 40, true, 40},
+      {"key 0 again", 0, 41, false, 40},
+  };
+  cftable_t t{};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    bool added = !r.added;
+    cfrec_t* rec = cftable_put(&t, r.key, 7, r.value, &added);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(added, r.added);
+    EXPECT_EQ(rec->key, r.key);
+    EXPECT_EQ(rec->value, r.found);
+  }
+  // Many more keys make the index grow several times; every key keeps its
+  // first record, the colliding ones too.
+  for (uint32_t i = 0; i < 20000; i++) {
+    bool added;
+    cfrec_t* rec = cftable_put(&t, 0x9e3779b97f4a7c15u * (i + 1000), i, i, &added);
+    ASSERT_NE(rec, nullptr);
+    ASSERT_TRUE(added) << i;
+  }
+  for (uint32_t i = 0; i < 20000; i += 997) {
+    bool added;
+    cfrec_t* rec = cftable_put(&t, 0x9e3779b97f4a7c15u * (i + 1000), 0, 0, &added);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_FALSE(added) << i;
+    EXPECT_EQ(rec->where, i);
+  }
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    bool added;
+    cfrec_t* rec = cftable_put(&t, r.key, 0, 0, &added);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_FALSE(added);
+    EXPECT_EQ(rec->where, 7u);
+  }
+  EXPECT_EQ(t.count, 20004u);
+  EXPECT_LE(uint64_t(t.count) * 2, uint64_t(1) << t.bits);
+  cftable_free(&t);
+  EXPECT_EQ(t.count, 0u);
+  EXPECT_EQ(t.recs, nullptr);
+}
+
+host_t host_named(const char* name) {
+  host_t h{};
+  strcpy(h.name, name);
+  h.namelen = strlen(name);
+  h.isset = 1;
+  return h;
+}
+
+// The address of host ID ::last in subnet 1 under prefix-list entry i.
+ip6_t address(int i, uint16_t last) {
+  ip6_t a = *prfxget(i)->prefix;
+  a.group[3] = 1;
+  a.group[7] = last;
+  a.sbit = 0;
+  a.ebit = 128;
+  return a;
+}
+
+// The prefix list of the rows: 0 and 1 in the views internal and external
+// (their scopes in and out), 2 and 3 without scope, 4 of another length.
+void prefixes() {
+  for (const char* text : {"2001:db8::/48", "2001:db8:1::/48", "2001:db8:2::/48",
+                           "2001:db8:3::/48", "2001:db8:4::/56"}) {
+    ip6_t p;
+    ASSERT_GT(ip6fromstr(&p, text), 0);
+    prfxput(&p, 0);
+  }
+  ip6_t p;
+  ASSERT_GT(ip6fromstr(&p, "2001:db8::/48"), 0);
+  scopeput("in", "internal", "int.example.com.", &p);
+  ASSERT_GT(ip6fromstr(&p, "2001:db8:1::/48"), 0);
+  scopeput("out", "external", "example.com.", &p);
+}
+
+TEST(Conflicts, AreWarnedOfNamingBothLinesWhenTheLinesShareAnEntryOrAnOwner) {
+  struct step {
+    const char* file;
+    int line;
+    const char* host;
+    uint16_t addr;
+    unsigned entries;
+    uint64_t ttl;
+    const char* warning;
+  };
+  struct row {
+    const char* name;
+    std::vector<step> steps;
+  } rows[] = {
+      {"one address, two names, warned once for two entries",
+       {{"hosts", 2, "www", 1, 0xc, 0, ""},
+        {"hosts", 5, "web", 1, 0xc, 0,
+         "hosts line 5: the address 2001:db8:2:1::1 of host web is also given to another host "
+         "name in hosts line 2\n"}}},
+      {"the address under the entry both lines have",
+       {{"hosts", 2, "www", 1, 0x9, 0, ""},
+        {"hosts", 3, "web", 1, 0xc, 0,
+         "hosts line 3: the address 2001:db8:3:1::1 of host web is also given to another host "
+         "name in hosts line 2\n"}}},
+      {"the same host ID in entries of their own, or of another length",
+       {{"hosts", 2, "www", 1, 0x1, 0, ""},
+        {"hosts", 3, "web", 1, 0x2, 0, ""},
+        {"hosts", 4, "ftp", 1, 0x10, 0, ""}}},
+      {"one name, two addresses",
+       {{"hosts", 2, "mail", 1, 0xc, 3600, ""}, {"hosts", 3, "mail", 2, 0xc, 3600, ""}}},
+      {"one name, two TTLs, over two files",
+       {{"a", 4, "mail", 1, 0x4, 3600, ""},
+        {"b", 1, "mail", 2, 0x8, 300,
+         "b line 1: mail.example.com. has TTL 300 here and TTL 3600 in a line 4\n"}}},
+      {"a TTL against none",
+       {{"hosts", 1, "mail", 1, 0x4, 0, ""},
+        {"hosts", 9, "mail", 2, 0x4, 60,
+         "hosts line 9: mail.example.com. has TTL 60 here and no TTL in hosts line 1\n"}}},
+      {"one name, two TTLs in two views, then again in one",
+       {{"hosts", 1, "mail", 1, 0x1, 3600, ""},
+        {"hosts", 2, "mail", 2, 0x2, 300, ""},
+        {"hosts", 3, "mail", 3, 0x1, 60,
+         "hosts line 3: mail.int.example.com. in view internal has TTL 60 here and TTL 3600 "
+         "in hosts line 1\n"}}},
+      {"a file read twice starts its lines again",
+       {{"hosts", 1, "a", 1, 0x4, 0, ""},
+        {"hosts", 2, "b", 2, 0x4, 0, ""},
+        {"hosts", 1, "b", 1, 0x4, 0,
+         "hosts line 1: the address 2001:db8:2:1::1 of host b is also given to another host "
+         "name in hosts line 1\n"}}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    tavrix_reset();
+    prefixes();
+    for (const auto& s : r.steps) {
+      SCOPED_TRACE(s.line);
+      host_t h = host_named(s.host);
+      testing::internal::CaptureStderr();
+      conflict_line(s.file, s.line, &h);
+      for (int i = 0; i < prfxcount(); i++) {
+        if (!(s.entries >> i & 1)) continue;
+        ip6_t full = address(i, s.addr);
+        conflict_address(prfxget(i)->prefix, &full, &h);
+        conflict_owner(&h, s.ttl);
+      }
+      offered_t offered{s.entries, 0};
+      for (int i = 0; i < prfxcount(); i++) {
+        if (!(s.entries >> i & 1)) continue;
+        const prfx_t* e = prfxget(i);
+        offered.scopes |= e->nscope > 0 ? 1u << e->scope[0]->id : CONFLICT_NOSCOPE;
+      }
+      conflict_endline(offered);
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), s.warning);
+    }
+  }
+  tavrix_reset();
+}
+
+}  // namespace

@@ -1,0 +1,259 @@
+# Checks of a whole host file: conflicts between hosts, every bad line in
+# one run, the dry run (-n) and the guard against an emptied host file.
+
+=== one address under two host names is warned of, naming both lines, in every mode
+$ tavrix -f -S -p 2001:db8::/48 hosts >/dev/null; echo "status $?"
+$ tavrix -r -p 2001:db8::/48 hosts >/dev/null; echo "status $?"
+$ tavrix -d -p 2001:db8::/48 hosts >/dev/null; echo "status $?"
+--- file hosts
+|www 00:11:22:33:44:55 :1:
+|mail ::25 :1:
+|www2 00:11:22:33:44:55 :1:
+--- stdout
+|status 0
+|status 0
+|status 0
+--- stderr
+|hosts line 3: the address 2001:db8::1:211:22ff:fe33:4455 of host www2 is also given to another host name in hosts line 1
+|hosts line 3: the address 2001:db8::1:211:22ff:fe33:4455 of host www2 is also given to another host name in hosts line 1
+|hosts line 3: the address 2001:db8::1:211:22ff:fe33:4455 of host www2 is also given to another host name in hosts line 1
+
+=== the same host ID under two prefixes or in two scopes of their own is no conflict
+$ tavrix -S -w -b 64 -p 2001:db8::/48 -p 2001:db8:1::/48 hosts; echo "status $?"
+--- file hosts
+|%%SCOPE
+|in  internal int.example.com. 2001:db8::/48
+|out external example.com.     2001:db8:1::/48
+|%%HOST
+|www  ::80 :1: [in]
+|web  ::80 :1: [out]
+--- stdout
+|status 0
+
+=== one owner name with two TTLs is warned of once, naming the first owner both lines have; in two views it is none
+$ tavrix -f -p 2001:db8::/48 -p 2001:db8:1::/48 hosts >/dev/null; echo "status $?"
+--- file hosts
+|%%SCOPE
+|in  internal int.example.com. 2001:db8::/48
+|out external example.com.     2001:db8:1::/48
+|%%HOST
+|mail <1h> 00:11:22:33:44:55 :1:
+|mail <5m> 00:11:22:33:44:56 :2:
+|ns   <1h> ::53 :1: [in]
+|ns   <5m> ::53 :1: [out]
+|gw        ::1 :1:
+|gw   <1d> ::1 :2:
+--- stdout
+|status 0
+--- stderr
+|hosts line 6: mail.int.example.com. in view internal has TTL 300 here and TTL 3600 in hosts line 5
+|hosts line 10: gw.int.example.com. in view internal has TTL 86400 here and no TTL in hosts line 9
+
+=== a name with two addresses (two interfaces) is no conflict
+$ tavrix -S -p 2001:db8::/48 hosts
+--- file hosts
+|mail <1h> 00:11:22:33:44:55 :1:
+|mail <1h> 00:11:22:33:44:56 :1:
+|mail <1h> 00:11:22:33:44:55 :2:
+--- stdout
+|mail                 	   3600	IN  AAAA	2001:db8::1:211:22ff:fe33:4455 
+|5.5.4.4.3.3.e.f.f.f.2.2.1.1.2.0.1.0.0.0     3600 IN  PTR	mail.example.com. 
+|mail                 	   3600	IN  AAAA	2001:db8::1:211:22ff:fe33:4456 
+|6.5.4.4.3.3.e.f.f.f.2.2.1.1.2.0.1.0.0.0     3600 IN  PTR	mail.example.com. 
+|mail                 	   3600	IN  AAAA	2001:db8::2:211:22ff:fe33:4455 
+|5.5.4.4.3.3.e.f.f.f.2.2.1.1.2.0.2.0.0.0     3600 IN  PTR	mail.example.com. 
+
+=== every bad line is reported, in order; records stop at the first
+$ tavrix -f -S -p 2001:db8::/48 hosts; echo "status $?"
+--- file hosts
+|a ::a :1:
+|b zz :1:
+|^	IN TXT "a continuation line goes with its bad host line"
+|c ::c :1:
+|d ::d :1:x
+|e ::e :1:
+|f
+--- stdout
+|a                    		IN  AAAA	2001:db8:0:1::a 
+|status 127
+--- stderr
+|hostidfromstr(): No mac address found near "zz :1: ..."
+|parsehostline(): no hostid found near "zz :1: ..."
+|tavrix: error parsing hostline in hosts line 2
+|subnetfromstr(): No subnetid found
+|parsehostline(): no subnetid found near ":1:x ..."
+|tavrix: error parsing hostline in hosts line 5
+|hostidfromstr(): No mac address found near " ..."
+|parsehostline(): no hostid found near " ..."
+|tavrix: error parsing hostline in hosts line 7
+
+=== bad lines of every input are reported; no update is written, no file changed
+$ tavrix -d -p 2001:db8::/48 hosts more; echo "status $?"
+$ tavrix -w -p 2001:db8::/48 hosts more; echo "status $?"; ls
+--- file hosts
+|a ::a :1:
+|%%SUBNET
+|lan
+--- file more
+|b ::b :x:
+--- stdout
+|status 127
+|status 127
+|hosts
+|more
+--- stderr
+|parsesubnetline(): illegal subnetname found near " ..."
+|tavrix: error parsing subnetline in hosts line 3
+|subnetfromstr(): No subnetid found
+|parsehostline(): no subnetid found near ":x: ..."
+|tavrix: error parsing hostline in more line 1
+|tavrix: no update was written
+|parsesubnetline(): illegal subnetname found near " ..."
+|tavrix: error parsing subnetline in hosts line 3
+|subnetfromstr(): No subnetid found
+|parsehostline(): no subnetid found near ":x: ..."
+|tavrix: error parsing hostline in more line 1
+
+=== the run ends at the 20th bad line; the lines after it are not read
+$ for i in $(seq 1 25); do echo "h$i zz :1:"; done > hosts
+$ tavrix -f -p 2001:db8::/48 hosts 2>&1 | grep -c 'error parsing'; echo "status ${PIPESTATUS[0]}"
+$ tavrix -f -p 2001:db8::/48 hosts 2>&1 | tail -1
+--- stdout
+|20
+|status 127
+|tavrix: error parsing hostline in hosts line 20
+
+=== -n reads and checks as the run would and writes no record, in every mode
+$ tavrix -n -S -p 2001:db8::/48 hosts; echo "status $?"
+$ tavrix -n -d -v -p 2001:db8::/48 hosts; echo "status $?"
+$ tavrix -n -f -p 2001:db8::/48 hosts bad; echo "status $?"
+$ tavrix -n -r -w -p 2001:db8::/48 bad 2>/dev/null; echo "status $?"
+$ tavrix -n -d -p 2001:db8::/48 missing; echo "status $?"
+$ tavrix -n -R 2001:db8::/48 2>&1 | head -1; ls
+--- file hosts
+|www ::80 :1:
+|web ::80 :1:
+--- file bad
+|x zz :1:
+--- stdout
+|status 0
+|status 0
+|status 127
+|status 127
+|status 2
+|tavrix error: option -n has no effect with -R, which reads no host file
+|bad
+|hosts
+--- stderr
+|hosts line 2: the address 2001:db8:0:1::80 of host web is also given to another host name in hosts line 1
+|hosts line 2: the address 2001:db8:0:1::80 of host web is also given to another host name in hosts line 1
+|hosts line 2: the address 2001:db8:0:1::80 of host web is also given to another host name in hosts line 1
+|hostidfromstr(): No mac address found near "zz :1: ..."
+|parsehostline(): no hostid found near "zz :1: ..."
+|tavrix: error parsing hostline in bad line 1
+|Couldn't open inputfile missing for reading
+|tavrix: no update was written
+
+=== -n with -w or -a touches no file and says with status 4 that one would change
+$ cp hosts old && tavrix -w -b 64 -p 2001:db8::/48 hosts && echo 'c ::c :2:' >> hosts
+$ stat -c '%n %i %y' zk* > before
+$ tavrix -n -w -b 64 -p 2001:db8::/48 old; echo "status $?"
+$ tavrix -n -w -b 64 -p 2001:db8::/48 hosts; echo "status $?"
+$ tavrix -n -v -w -b 64 -p 2001:db8::/48 hosts 2>&1 | grep -v concurrent | sort
+$ sed -i 's/::b/::bb/' hosts; tavrix -n -v -a -b 64 -p 2001:db8::/48 hosts 2>&1 | grep -v concurrent | sort
+$ stat -c '%n %i %y' zk* | cmp - before && ls -A
+--- file hosts
+|a ::a :1:
+|b ::b :1:
+--- stdout
+|status 0
+|status 4
+|would be created zkr.0002 (+1 -0 lines)
+|would be replaced zkd.example.com. (+1 -0 lines)
+|would be unchanged zkr.0001
+|would be appended to zkd.example.com. (+3 -0 lines)
+|would be appended to zkr.0001 (+2 -0 lines)
+|would be created zkr.0002 (+1 -0 lines)
+|before
+|hosts
+|old
+|zkd.example.com.
+|zkr.0001
+
+=== -n -v counts a changed line as one gained and one lost
+$ tavrix -w -b 64 -p 2001:db8::/48 hosts && sed -i 's/::b/::bb/' hosts
+$ tavrix -n -v -w -b 64 -p 2001:db8::/48 hosts 2>&1 | grep -v concurrent | sort
+--- file hosts
+|a ::a :1:
+|b ::b :1:
+|c ::c :1:
+--- stdout
+|would be replaced zkd.example.com. (+1 -1 lines)
+|would be replaced zkr.0001 (+1 -1 lines)
+
+=== -w refuses to leave its files with fewer than half of their lines; -A allows it
+$ tavrix -w -b 64 -p 2001:db8::/48 hosts && md5sum zk* > sums
+$ head -1 hosts > cut; tavrix -w -b 64 -p 2001:db8::/48 cut; echo "status $?"
+$ tavrix -n -w -b 64 -p 2001:db8::/48 cut; echo "status $?"
+$ md5sum -c --quiet sums && ls -A
+$ head -3 hosts > most; tavrix -n -w -b 64 -p 2001:db8::/48 most; echo "status $?"
+$ tavrix -A -w -b 64 -p 2001:db8::/48 cut; echo "status $?"; cat zk*
+--- file hosts
+|a ::a :1:
+|b ::b :1:
+|c ::c :1:
+|d ::d :1:
+|e ::e :2:
+--- stdout
+|status 2
+|status 2
+|cut
+|hosts
+|sums
+|zkd.example.com.
+|zkr.0001
+|zkr.0002
+|status 4
+|status 0
+|a                    		IN  AAAA	2001:0db8:0000:0001:0000:0000:0000:000a 
+|a.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0          IN  PTR	a.example.com. ; subnetid: 0001
+|e.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0          IN  PTR	e.example.com. ; subnetid: 0002
+--- stderr
+|tavrix: the files this run writes would drop 7 of their 9 lines, more than half: no file was changed (-A allows it)
+|tavrix: the files this run writes would drop 7 of their 9 lines, more than half: no file was changed (-A allows it)
+
+=== a copied line is warned of once for the prefixes of one length, with the address under the first; once more for another length
+$ tavrix -f -p 2001:db8::/48 -p 2001:db8:1::/48 -p 2001:db8:2::/56 hosts >/dev/null
+--- file hosts
+|%%SCOPE
+|in  internal int.example.com. 2001:db8::/48
+|%%HOST
+|www  ::80 :1:
+|web  ::80 :1:
+|ftp  ::80 :1: [in]
+--- stderr
+|hosts line 5: the address 2001:db8:0:1::80 of host web is also given to another host name in hosts line 4
+|hosts line 5: the address 2001:db8:2:1::80 of host web is also given to another host name in hosts line 4
+|hosts line 6: the address 2001:db8:0:1::80 of host ftp is also given to another host name in hosts line 4
+|hosts line 6: the address 2001:db8:2:1::80 of host ftp is also given to another host name in hosts line 4
+|prefix 2001:db8:1::/48 lies in no scope: every host gets records for it in the files without view
+|prefix 2001:db8:2::/56 lies in no scope: every host gets records for it in the files without view
+
+=== -A has no use without -w or -F
+$ tavrix -A -a -p 2001:db8::/48 hosts 2>err; s=$?; head -1 err; echo "status $s"
+--- file hosts
+|a ::a :1:
+--- stdout
+|tavrix error: option -A has no effect without -w or -F: it lets -w leave its files with few lines, and -F delete most of the old records
+|status 1
+
+=== -n -v names the reverse files the run would no longer write, as -v does
+$ tavrix -w -r -b 64 -p 2001:db8::/48 hosts && printf 'a ::a :1:\n' > hosts
+$ tavrix -n -v -w -r -b 64 -p 2001:db8::/48 hosts 2>&1 | grep -v concurrent; echo "status ${PIPESTATUS[0]}"
+--- file hosts
+|a ::a :1:
+|b ::b :2:
+--- stdout
+|would be unchanged zkr.0001
+|would not be written by this run zkr.0002
+|status 0

@@ -234,11 +234,14 @@ size_t open_set(deltafiles_t* all, deltainput_t set) {
 
 // Reads the inputs [first, end) of all as one set: subnets, scopes and
 // conflicts between hosts as its own files give them, none from another
-// set.
-void read_set(const deltafiles_t& all, size_t first, size_t end) {
+// set. The conflicts are checked at the first reading only (check).
+void read_set(const deltafiles_t& all, size_t first, size_t end, bool check) {
   scope_reset();
   subnet_reset();
-  conflict_reset();
+  if (check)
+    conflict_reset();
+  else
+    conflict_stop();
   for (size_t k = first; k < end; k++) {
     const deltafile_t& f = all.files[k];
     clearerr(f.fp);
@@ -287,7 +290,7 @@ void write_set(const deltafiles_t& all, size_t first, size_t end, const recset_t
   written = 0;
   met = 0;
   gen_set_update_sink(write_kept);
-  read_set(all, first, end);
+  read_set(all, first, end, false);
   if (met != records || written != set->n) changed_between_readings();
 }
 
@@ -322,11 +325,12 @@ size_t delta_run(deltainput_t old, deltainput_t fresh, bool allowshrink) {
   settings.verbose = 0;
   gen_set_update_sink(collect);
   collecting = &r.old;
-  read_set(all, oldfirst, freshfirst);
+  read_set(all, oldfirst, freshfirst, true);
   if (hostfile_badlines() == 0) scopewarnunbound();
   collecting = &r.fresh;
-  read_set(all, freshfirst, freshend);
+  read_set(all, freshfirst, freshend, true);
   if (hostfile_badlines() == 0) scopewarnunbound();
+  conflict_reset();
   settings.verbose = r.verbose;
   // A bad line ends the run once the reader has reported them all.
   if (run_incomplete || hostfile_badlines() > 0) return 0;

@@ -37,18 +37,29 @@ uint64_t hash_text(const char* text, size_t len) {
 
 uint32_t slot_of(uint64_t key, unsigned bits) { return uint32_t(key >> (64 - bits)); }
 
+// A slot in use holds 1 + the number of its record in its top bits and,
+// in the bits that number leaves free in an index of 2^bits slots (it is
+// below 2^(bits - 1), and bits is at most 31), the low bits of the key: a
+// probe past other keys mostly ends there, without reading a record from
+// all over the memory.
+uint32_t keybits_mask(unsigned bits) { return (uint32_t(1) << (32 - bits)) - 1; }
+uint32_t slot_value(uint64_t key, uint32_t n, unsigned bits) {
+  return ((n + 1) << (32 - bits)) | (uint32_t(key) & keybits_mask(bits));
+}
+uint32_t record_of(uint32_t slot, unsigned bits) { return (slot >> (32 - bits)) - 1; }
+
 // Puts record number n into the index of t, which has a free slot.
 void index_record(cftable_t* t, uint32_t n) {
   uint32_t mask = (uint32_t(1) << t->bits) - 1;
   uint32_t i = slot_of(t->recs[n].key, t->bits);
   while (t->slots[i] != 0) i = (i + 1) & mask;
-  t->slots[i] = n + 1;
+  t->slots[i] = slot_value(t->recs[n].key, n, t->bits);
 }
 
 // A larger index (or the first one).
 [[gnu::noinline]] bool grow_index(cftable_t* t) {
   unsigned bits = t->slots == nullptr ? FIRST_BITS : t->bits + (t->bits < QUICK_BITS ? 2 : 1);
-  if (bits > 32) return false;
+  if (bits > 31) return false;
   uint32_t* slots = static_cast<uint32_t*>(calloc(size_t(1) << bits, sizeof *slots));
   if (slots == nullptr) return false;
   free(t->slots);
@@ -80,14 +91,19 @@ void index_record(cftable_t* t, uint32_t n) {
   // The index is at most half full, even with the record to come.
   if (t->count >= t->limit && !grow_index(t))
     return nullptr;
-  uint32_t mask = (uint32_t(1) << t->bits) - 1;
-  uint32_t i = slot_of(key, t->bits);
-  for (; t->slots[i] != 0; i = (i + 1) & mask)
-    if (t->recs[t->slots[i] - 1].key == key) return &t->recs[t->slots[i] - 1];
+  const unsigned bits = t->bits;
+  const uint32_t mask = (uint32_t(1) << bits) - 1;
+  const uint32_t keybits = uint32_t(key) & keybits_mask(bits);
+  uint32_t i = slot_of(key, bits);
+  for (uint32_t slot; (slot = t->slots[i]) != 0; i = (i + 1) & mask) {
+    if ((slot & keybits_mask(bits)) != keybits) continue;
+    cfrec_t* rec = &t->recs[record_of(slot, bits)];
+    if (rec->key == key) return rec;
+  }
   if (t->count == t->reccap && !grow_records(t)) return nullptr;
   uint32_t n = t->count++;
   t->recs[n] = {key, where, value};
-  t->slots[i] = n + 1;
+  t->slots[i] = slot_value(key, n, bits);
   *added = true;
   return &t->recs[n];
 }

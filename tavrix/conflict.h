@@ -27,7 +27,7 @@ struct cfrec_t {
 // key's top bits. Zero-initialised, it is empty.
 struct cftable_t {
   cfrec_t* recs;    // owned, reccap records, count of them in use
-  uint32_t* slots;  // owned: 0 free, else 1 + the number of a record
+  uint32_t* slots;  // owned: 0 free, else 1 + the number of a record, and key bits
   uint32_t count;
   uint32_t reccap;
   unsigned bits;    // the index has 2^bits slots

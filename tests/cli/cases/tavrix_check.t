@@ -240,7 +240,7 @@ $ tavrix -f -p 2001:db8::/48 -p 2001:db8:1::/48 -p 2001:db8:2::/56 hosts >/dev/n
 |prefix 2001:db8:2::/56 lies in no scope: every host gets records for it in the files without view
 
 === -A has no use without -w
-$ tavrix -A -a -p 2001:db8::/48 hosts 2>&1 | head -1; echo "status ${PIPESTATUS[0]}"
+$ tavrix -A -a -p 2001:db8::/48 hosts 2>err; s=$?; head -1 err; echo "status $s"
 --- file hosts
 |a ::a :1:
 --- stdout

@@ -547,20 +547,30 @@ int parsehostline(hostline_t* hl, const char* line, int delim, int comment) {
   return 1;
 }
 
+const char* hostfile_name(const char* fname) {
+  return fname != nullptr && *fname != '\0' ? fname : "stdin";
+}
+
+FILE* hostfile_open(const char* fname) {
+  const char* name = hostfile_name(fname);
+  if (strcmp(name, "stdin") == 0 || strcmp(name, "-") == 0) return stdin;
+  FILE* fp = fopen(name, "r");
+  if (fp == nullptr) {
+    errmsg("Couldn't open inputfile %s for reading\n", name);
+    run_incomplete = 1;
+  }
+  return fp;
+}
+
 int parsehostfile(const char* fname, generator_t gen) {
   input_t in;
-  const char* name = fname != nullptr && *fname != '\0' ? fname : "stdin";
-  if (strcmp(name, "stdin") == 0 || strcmp(name, "-") == 0) {
-    in.fp = stdin;
-  } else {
-    in.fp = fopen(name, "r");
-    if (in.fp == nullptr) {
-      errmsg("Couldn't open inputfile %s for reading\n", name);
-      run_incomplete = 1;
-      return 0;
-    }
-    in.owned = true;
-  }
+  in.fp = hostfile_open(fname);
+  if (in.fp == nullptr) return 0;
+  in.owned = in.fp != stdin;
+  return parsehoststream(in.fp, hostfile_name(fname), gen);
+}
+
+int parsehoststream(FILE* fp, const char* name, generator_t gen) {
   longest_domain = 0;
   note_domain(settings.origin);
   for (int i = 0; i < scopecount(); i++) note_domain(scopeget(i)->domain);
@@ -570,7 +580,7 @@ int parsehostfile(const char* fname, generator_t gen) {
   section_t section = section_t::host;
   int lineno = 0;
   linereader_t reader;
-  linereader_init(&reader, in.fp);
+  linereader_init(&reader, fp);
   char line[LINEBUFSIZE];
   hostline_t hl;
   for (;;) {
@@ -654,7 +664,7 @@ int parsehostfile(const char* fname, generator_t gen) {
     }
   }
   diag_setinput(nullptr, 0);
-  if (ferror(in.fp)) errexit("error reading %s\n", name);
+  if (ferror(fp)) errexit("error reading %s\n", name);
   return 1;
 }
 

@@ -50,6 +50,17 @@ constexpr int MAXBADLINES = 20;
 // called and lines are read only to find more bad lines, and the
 // MAXBADLINES-th ends the run.
 int parsehostfile(const char* fname, generator_t gen);
+// The name of the input fname in messages: fname, or "stdin" for null or
+// empty.
+const char* hostfile_name(const char* fname);
+// Opens the host file fname as parsehostfile does (standard input for
+// "stdin", "-", null or empty); null after the warning (and run_incomplete
+// set) when it cannot be opened.
+FILE* hostfile_open(const char* fname);
+// Reads the host file open as fp, named name in messages, from where fp
+// stands, as parsehostfile does; returns 1. Leaves fp open. Must not be
+// given a null fp or name.
+int parsehoststream(FILE* fp, const char* name, generator_t gen);
 // The bad lines found so far in the run; the caller ends a run that found
 // any.
 int hostfile_badlines();

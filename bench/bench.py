@@ -134,6 +134,7 @@ def run(tmp, tavrix, serialinc, reps):
                 shutil.rmtree(wdir)
 
     split_against_one_file(tmp, tavrix, reps)
+    delta_against_plain(tmp, tavrix, reps)
 
     print("\nserialinc on a 1 GiB zone with its SOA at the top: median of %d runs" % reps)
     zone = os.path.join(tmp, "big.zone")
@@ -201,6 +202,57 @@ def split_against_one_file(tmp, tavrix, reps):
         print("%-34s %9.3f %7.2f %8d" % (name, t, t / base, rss))
     shutil.rmtree(wdir, ignore_errors=True)
     os.remove(one)
+
+
+def changed_copy(path, out, every=100):
+    """A copy of the host file with one host line in every that changed:
+    removed, renamed, given a new host ID or a TTL, in turn."""
+    with open(path) as f, open(out, "w") as o:
+        hosts = False
+        k = 0
+        for line in f:
+            if line.startswith("%%"):
+                hosts = line.startswith("%%HOST")
+            elif hosts and line.strip() and not line.startswith(("#", "^")):
+                k += 1
+                if k % every == 0:
+                    fields = line.rstrip("\n").split("\t")
+                    kind = (k // every) % 4
+                    if kind == 0:
+                        continue
+                    if kind == 1:
+                        fields[0] += "-renamed"
+                    elif kind == 2:
+                        fields[-3 if fields[-1].startswith("[") else -2] = "::beef:%x" % (k & 0xffff)
+                    elif not fields[1].startswith("<"):
+                        fields.insert(1, "<2h>")
+                    line = "\t".join(fields) + "\n"
+            o.write(line)
+
+
+def delta_against_plain(tmp, tavrix, reps):
+    """--from on 1 000 000 hosts with 1% changed against a plain -d -r run."""
+    n = SIZES[-1]
+    old = hostfile(tmp, n, extra=False)
+    new = os.path.join(tmp, "hosts-changed")
+    changed_copy(old, new)
+    common = [tavrix] + WARN + ["-d", "-r"] + ONE
+    cases = [("plain -d -r of the new file", common + [new]),
+             ("--from, 1% changed", common + ["--from", old, new]),
+             ("--from, identical files", common + ["--from", old, old])]
+    print("\ntavrix -d -r --from on %d hosts against a plain -d -r run: median of %d runs"
+          % (n, reps))
+    print("%-34s %9s %9s %8s %9s" % ("case", "commands", "seconds", "x plain", "RSS KiB"))
+    base = None
+    for name, cmd in cases:
+        out = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                             check=True).stdout
+        commands = out.count(b"\nupdate ") + out.startswith(b"update ")
+        t = median(cmd, reps)
+        rss = peak_rss_kib(cmd)
+        base = base or t
+        print("%-34s %9d %9.3f %8.2f %9d" % (name, commands, t, t / base, rss))
+    os.remove(new)
 
 
 if __name__ == "__main__":

@@ -420,3 +420,8 @@ void conflict_reset() {
   free(st.scopes);
   st = state_t{};
 }
+
+void conflict_stop() {
+  conflict_reset();
+  st.off = true;
+}

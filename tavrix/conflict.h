@@ -71,3 +71,6 @@ constexpr unsigned CONFLICT_NOSCOPE = 1u << MAXSCOPE;
 void conflict_endline(offered_t offered);
 // Forgets every host and line (a new run, tests and fuzz targets).
 void conflict_reset();
+// Forgets every host and line and checks nothing until conflict_reset: a
+// second reading of inputs checked already.
+void conflict_stop();

@@ -101,7 +101,13 @@ void errexit(const char* fmt, ...) {
   tx_exit(TX_EXIT_FATAL);
 }
 
+// Warnings of a second reading of the same inputs said nothing new.
+static bool errmsg_off = false;
+
+void errmsg_quiet(bool on) { errmsg_off = on; }
+
 void errmsg(const char* fmt, ...) {
+  if (errmsg_off) return;
   va_list ap;
   va_start(ap, fmt);
   vfprintf(stderr, fmt, ap);
@@ -150,6 +156,7 @@ static const char* shown_input() {
 }
 
 void linewarn(const char* fmt, ...) {
+  if (errmsg_off) return;
   if (diag_input.file != nullptr) fprintf(stderr, "%s line %d: ", shown_input(), diag_input.line);
   va_list ap;
   va_start(ap, fmt);

@@ -73,6 +73,9 @@ void tx_release_fatal_signals(tx_caught_signals* caught);
 void fatalmsg(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // A warning on standard error; the run goes on.
 void errmsg(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// While on, errmsg and linewarn write nothing (a second reading of inputs
+// whose warnings the first one gave); errexit still does.
+void errmsg_quiet(bool on);
 
 // Writes at most max bytes of text into out (size bytes) so that no raw
 // control byte reaches a terminal and the quote around it stays whole: a

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "conflict.h"
+#include "delta.h"
 #include "diag.h"
 #include "filep.h"
 #include "generate.h"
@@ -29,6 +30,7 @@ void tavrix_reset() {
   gen_reset();
   conflict_reset();
   hostfile_reset();
+  errmsg_quiet(false);
 }
 
 // Writing and flushing standard output must have worked for the run to
@@ -78,22 +80,27 @@ int rundriver(int argc, char** argv, int first) {
   // Update commands wait until the whole input is read: a run that fails on
   // the way must not have handed half of its updates to a client already.
   if (settings.ddns) spool_open();
-  if (first >= argc) {
+  size_t commands = 1;
+  if (settings.nfrom > 0) {
+    commands = delta_run({settings.from, settings.nfrom}, {argv + first, argc - first},
+                         settings.allowshrink != 0);
+  } else if (first >= argc) {
     parsehostfile("stdin", gen_dns);
   } else {
     for (int i = first; i < argc; i++) parsehostfile(argv[i], gen_dns);
   }
   // Bad lines end the run as a fatal error would, once all were reported.
   if (hostfile_badlines() > 0) tx_exit(TX_EXIT_FATAL);
-  scopewarnunbound();
+  // The delta warns of each set's scopes as it reads it.
+  if (settings.nfrom == 0) scopewarnunbound();
   // A run that selects no host with one of its -l was mistyped: it must
   // not pass for one that found nothing to change.
   if (settings.ddns && lookup_unmatched() > 0) run_incomplete = 1;
   if (settings.ddns) {
     if (run_incomplete)
       spool_discard();
-    else if (settings.dryrun)
-      spool_reset();
+    else if (settings.dryrun || commands == 0)
+      spool_reset();  // a dry run, or a delta of nothing: no message at all
     else
       spool_write(settings.verbose >= 1);
   }
@@ -118,7 +125,9 @@ int rundriver(int argc, char** argv, int first) {
       if (settings.verbose >= 1) report_unwritten(false);
     }
   }
-  return run_incomplete ? TX_EXIT_PARTIAL : TX_EXIT_OK;
+  if (run_incomplete) return TX_EXIT_PARTIAL;
+  // A dry run of a delta says whether there is anything to send.
+  return settings.dryrun && settings.nfrom > 0 && commands > 0 ? TX_EXIT_CHANGES : TX_EXIT_OK;
 }
 
 int tavrix_main(int argc, char** argv) {

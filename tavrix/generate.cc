@@ -61,6 +61,11 @@ int lookup_unmatched() {
   return count;
 }
 
+// Where update records go instead of the spool, or none.
+static update_sink_t update_sink = nullptr;
+
+void gen_set_update_sink(update_sink_t sink) { update_sink = sink; }
+
 // Whether an update for hostname in domain is to be written: -l picks the
 // hosts they are for. Notes each -l that picks it.
 static bool update_wanted(const char* hostname, const char* domain) {
@@ -85,24 +90,6 @@ static const char* host_in_domain(char (&buf)[NAME_MAXTEXT + 1], const char* hos
   return buf;
 }
 
-static void gen_update(int type, const ip6_t* full, const char* hostname,
-                       const char* domain, uint64_t ttl, const char* extra) {
-  if (!update_wanted(hostname, domain)) return;
-  // Continuation lines hold zone-file text, which no update command takes.
-  if (extra != nullptr && *extra != '\0') {
-    errmsg("gen_dns(): continuation lines are not supported in update mode\n");
-    badline("hostline");
-  }
-  char owner[NAME_MAXTEXT + 1];
-  if (*host_in_domain(owner, hostname, domain) == '\0')
-    errexit("owner name of host %s in domain %s is longer than %zu characters\n", hostname,
-            domain, NAME_MAXTEXT);
-  char line[UPDATE_LINE_MAX + 1];
-  char addr[128];
-  if (full != nullptr) ip6tosqueezedstr(addr, sizeof addr, full, 1);
-  int len = format_update(line, sizeof line, type, owner, ttl, full != nullptr ? addr : nullptr);
-  spool_add(domain, line, (size_t)len);
-}
 
 // The target is written out in full; a name DNS cannot hold is refused
 // rather than handed to the zone.
@@ -111,20 +98,69 @@ static void gen_update(int type, const ip6_t* full, const char* hostname,
           domain, NAME_MAXTEXT);
 }
 
-// A PTR update of the full address: its owner is the whole ip6.arpa. name,
-// its zone the reverse zone of the split.
+// The name of an update record, HOST.DOMAIN, into buf: the owner of an
+// AAAA update, the target of a PTR update. One DNS cannot hold ends the run.
+static const char* update_name(char (&buf)[NAME_MAXTEXT + 1], const updaterec_t* rec) {
+  if (*host_in_domain(buf, rec->hostname, rec->domain) != '\0') return buf;
+  if (rec->ptr) ptr_target_too_long(rec->hostname, rec->domain);
+  errexit("owner name of host %s in domain %s is longer than %zu characters\n", rec->hostname,
+          rec->domain, NAME_MAXTEXT);
+}
+
+// The AAAA update's zone is DOMAIN; a PTR update's owner is the whole
+// ip6.arpa. name of the address, its zone the reverse zone of the split.
+void spool_update(const updaterec_t* rec, bool add) {
+  char name[NAME_MAXTEXT + 1];
+  update_name(name, rec);
+  char line[UPDATE_LINE_MAX + 1];
+  int len;
+  if (!rec->ptr) {
+    char addr[128];
+    if (rec->full != nullptr) ip6tosqueezedstr(addr, sizeof addr, rec->full, 1);
+    len = format_update(line, sizeof line, add ? GEN_UPDATE_ADD : GEN_UPDATE_DEL, name,
+                        rec->ttl, rec->full != nullptr ? addr : nullptr);
+    spool_add(rec->domain, line, (size_t)len);
+    return;
+  }
+  char owner[ARPA_NAME_MAX];
+  char zone[ARPA_NAME_MAX];
+  format_arpa_name(owner, rec->full, 32);
+  format_arpa_name(zone, rec->full, settings.bits / 4);
+  len = format_ptr_update(line, sizeof line, add ? GEN_PTR_ADD : GEN_PTR_DEL, owner, rec->ttl,
+                          name);
+  spool_add(zone, line, (size_t)len);
+}
+
+// A sink gets the records the spool would: their names checked alike. The
+// delete entry without prefix, which has no address, always spools: the
+// delta has no such entries.
+static void gen_update_record(const updaterec_t* rec, bool add) {
+  if (update_sink == nullptr || rec->full == nullptr) {
+    spool_update(rec, add);
+    return;
+  }
+  char name[NAME_MAXTEXT + 1];
+  update_name(name, rec);
+  update_sink(rec);
+}
+
+static void gen_update(int type, const ip6_t* full, const char* hostname,
+                       const char* domain, uint64_t ttl, const char* extra) {
+  if (!update_wanted(hostname, domain)) return;
+  // Continuation lines hold zone-file text, which no update command takes.
+  if (extra != nullptr && *extra != '\0') {
+    errmsg("gen_dns(): continuation lines are not supported in update mode\n");
+    badline("hostline");
+  }
+  const updaterec_t rec = {false, full, hostname, domain, ttl};
+  gen_update_record(&rec, type != GEN_UPDATE_DEL);
+}
+
 static void gen_ptr_update(int type, const ip6_t* full, const char* hostname,
                            const char* domain, uint64_t ttl) {
   if (!update_wanted(hostname, domain)) return;
-  char target[NAME_MAXTEXT + 1];
-  if (*host_in_domain(target, hostname, domain) == '\0') ptr_target_too_long(hostname, domain);
-  char owner[ARPA_NAME_MAX];
-  char zone[ARPA_NAME_MAX];
-  format_arpa_name(owner, full, 32);
-  format_arpa_name(zone, full, settings.bits / 4);
-  char line[UPDATE_LINE_MAX + 1];
-  int len = format_ptr_update(line, sizeof line, type, owner, ttl, target);
-  spool_add(zone, line, (size_t)len);
+  const updaterec_t rec = {true, full, hostname, domain, ttl};
+  gen_update_record(&rec, type != GEN_PTR_DEL);
 }
 
 // The pooled stream of the forward file of scope sc and domain, its name in
@@ -393,4 +429,5 @@ void gen_reset() {
   track_revfiles = -1;
   memset(recent, 0, sizeof recent);
   memset(lookup_matched, 0, sizeof lookup_matched);
+  update_sink = nullptr;
 }

@@ -1,6 +1,8 @@
 // The record generator: the zone and update lines of each host address.
 #pragma once
 
+#include <cstdint>
+
 #include "hostid.h"
 #include "ip6.h"
 #include "scope.h"
@@ -14,6 +16,27 @@
 // Must not be given an update type while the update spool is closed.
 int gen_dns(int type, const ip6_t* prefix, const scope_t* scope, const host_t* host,
             const ip6_t* hostid, ip6_t* subnetid, const char* extra);
+
+// An update record as the generator makes it: the AAAA record of hostname
+// in domain at the address full (null: the delete of the whole AAAA set),
+// or (ptr) the PTR record of full pointing to it.
+struct updaterec_t {
+  bool ptr;
+  const ip6_t* full;
+  const char* hostname;
+  const char* domain;
+  uint64_t ttl;
+};
+// Where the update records with an address go: null (the start) spools
+// each as its type says; otherwise sink gets them, their names checked,
+// instead of the spool.
+using update_sink_t = void (*)(const updaterec_t* rec);
+// Makes sink (null: the spool) take every later update record.
+void gen_set_update_sink(update_sink_t sink);
+// Formats rec as an add (add) or a delete and adds it to the update spool
+// under its zone; a name DNS cannot hold ends the run. Must not be called
+// while the spool is closed.
+void spool_update(const updaterec_t* rec, bool add);
 
 // Opens in the output pool every forward file the run is responsible for,
 // even one no host gave a record: one per prefix to add and each of its
@@ -29,6 +52,6 @@ int lookup_unmatched();
 // views and prefix lengths, or with -z its prefixes) but that the run did
 // not write: a reverse subnet whose last host left. Changes none.
 void report_unwritten(bool dryrun);
-// Forgets which -l selected records and the reverse files of the run
-// (tests and fuzz targets).
+// Forgets which -l selected records and the reverse files of the run, and
+// sends update records to the spool again (tests and fuzz targets).
 void gen_reset();

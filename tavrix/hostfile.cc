@@ -1,7 +1,5 @@
 #include "hostfile.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 
 #include "charclass.h"
@@ -35,91 +33,6 @@ struct input_t {
     if (owned && fp != nullptr) fclose(fp);
   }
 };
-
-// Appends what comes next after end; false when nothing more came. What is
-// still unread moves to the front first.
-bool fill(linereader_t* r) {
-  if (r->eof) return false;
-  if (r->pos > 0) {
-    memmove(r->buf, r->buf + r->pos, r->end - r->pos);
-    r->end -= r->pos;
-    r->pos = 0;
-  }
-  size_t room = READBUFSIZE - r->end;
-  size_t n = 0;
-  if (r->whole) {
-    n = fread_unlocked(r->buf + r->end, 1, room, r->fp);
-  } else {
-    int c;
-    while (n < room && (c = getc_unlocked(r->fp)) != EOF) {
-      r->buf[r->end + n++] = (char)c;
-      if (c == '\n') break;
-    }
-  }
-  if (n == 0) {
-    r->eof = true;
-    return false;
-  }
-  r->end += n;
-  return true;
-}
-
-// The characters of a line reader; a character handed out is still in the
-// buffer, so it can always be put back.
-struct bufferchars_t {
-  linereader_t* r;
-  int get() {
-    if (r->pos == r->end && !fill(r)) return EOF;
-    return (unsigned char)r->buf[r->pos++];
-  }
-  void unget(int) { r->pos--; }
-};
-
-// Collects the continuation lines ("^...") that follow a host line.
-extraresult_t collect_extra(bufferchars_t in, char* extra, int* lineno) {
-  size_t n = 0;
-  extra[0] = '\0';
-  int c = in.get();
-  if (c == EOF) return extraresult_t::ok;
-  in.unget(c);
-  if (c != '^') return extraresult_t::ok;
-  int prev = '\n';
-  while ((c = in.get()) != EOF) {
-    if (c == '\r') {
-      prev = c;
-      continue;
-    }
-    if (c == '\n') {
-      if (prev == '\n') {
-        // An empty line ends the text; it is read again as a line of its own.
-        in.unget(c);
-        break;
-      }
-      (*lineno)++;
-    } else if (prev == '\n') {
-      if (c != '^') {
-        in.unget(c);
-        break;
-      }
-      prev = c;
-      continue;
-    }
-    if (n == MAXEXTRA) {
-      extra[n] = '\0';
-      return extraresult_t::too_long;
-    }
-    // A NUL would end the text there, newline and all, and glue what
-    // follows it to the next record.
-    if (c == '\0') {
-      extra[n] = '\0';
-      return extraresult_t::nul;
-    }
-    extra[n++] = (char)c;
-    prev = c;
-  }
-  extra[n] = '\0';
-  return extraresult_t::ok;
-}
 
 bool selects(const char* name, const char* list) {
   const char* p = list;
@@ -386,56 +299,6 @@ offered_t walk_prefixes(const hostline_t* hl, ip6_t* subnetid, generator_t gen) 
 
 }  // namespace
 
-void linereader_init(linereader_t* r, FILE* fp) {
-  struct stat st;
-  int fd = fileno(fp);
-  r->fp = fp;
-  r->whole = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  r->eof = false;
-  r->pos = r->end = 0;
-}
-
-readresult_t linereader_line(linereader_t* r, char* line) {
-  for (;;) {
-    const char* start = r->buf + r->pos;
-    size_t avail = r->end - r->pos;
-    const char* nl = static_cast<const char*>(memchr(start, '\n', avail));
-    if (nl != nullptr) {
-      size_t len = size_t(nl - start);
-      r->pos += len + 1;
-      if (len > LINEBUFSIZE - 2) return readresult_t::too_long;
-      if (len > 0 && start[len - 1] == '\r') len--;
-      memcpy(line, start, len);
-      line[len] = '\0';
-      return readresult_t::line;
-    }
-    if (avail > LINEBUFSIZE - 2) break;
-    if (!fill(r)) {
-      // The last line, without a newline (its carriage return stays).
-      if (avail == 0) return readresult_t::eof;
-      memcpy(line, r->buf + r->pos, avail);
-      line[avail] = '\0';
-      r->pos = r->end;
-      return readresult_t::line;
-    }
-  }
-  // Too long: drop the rest of it, up to and with its newline.
-  for (;;) {
-    r->pos = r->end;
-    if (!fill(r)) return readresult_t::too_long;
-    const char* start = r->buf + r->pos;
-    const char* nl = static_cast<const char*>(memchr(start, '\n', r->end - r->pos));
-    if (nl != nullptr) {
-      r->pos += size_t(nl - start) + 1;
-      return readresult_t::too_long;
-    }
-  }
-}
-
-extraresult_t linereader_extra(linereader_t* r, char* extra, int* lineno) {
-  return collect_extra(bufferchars_t{r}, extra, lineno);
-}
-
 // The scope list at p, just past its "[": names of scopes read so far, or
 // "*", separated by "," or white space, up to the "]" on the same line;
 // stored joined by ",". Returns the position past the "]", or null after
@@ -547,20 +410,30 @@ int parsehostline(hostline_t* hl, const char* line, int delim, int comment) {
   return 1;
 }
 
+const char* hostfile_name(const char* fname) {
+  return fname != nullptr && *fname != '\0' ? fname : "stdin";
+}
+
+FILE* hostfile_open(const char* fname) {
+  const char* name = hostfile_name(fname);
+  if (strcmp(name, "stdin") == 0 || strcmp(name, "-") == 0) return stdin;
+  FILE* fp = fopen(name, "r");
+  if (fp == nullptr) {
+    errmsg("Couldn't open inputfile %s for reading\n", name);
+    run_incomplete = 1;
+  }
+  return fp;
+}
+
 int parsehostfile(const char* fname, generator_t gen) {
   input_t in;
-  const char* name = fname != nullptr && *fname != '\0' ? fname : "stdin";
-  if (strcmp(name, "stdin") == 0 || strcmp(name, "-") == 0) {
-    in.fp = stdin;
-  } else {
-    in.fp = fopen(name, "r");
-    if (in.fp == nullptr) {
-      errmsg("Couldn't open inputfile %s for reading\n", name);
-      run_incomplete = 1;
-      return 0;
-    }
-    in.owned = true;
-  }
+  in.fp = hostfile_open(fname);
+  if (in.fp == nullptr) return 0;
+  in.owned = in.fp != stdin;
+  return parsehoststream(in.fp, hostfile_name(fname), gen);
+}
+
+int parsehoststream(FILE* fp, const char* name, generator_t gen) {
   longest_domain = 0;
   note_domain(settings.origin);
   for (int i = 0; i < scopecount(); i++) note_domain(scopeget(i)->domain);
@@ -570,7 +443,7 @@ int parsehostfile(const char* fname, generator_t gen) {
   section_t section = section_t::host;
   int lineno = 0;
   linereader_t reader;
-  linereader_init(&reader, in.fp);
+  linereader_init(&reader, fp);
   char line[LINEBUFSIZE];
   hostline_t hl;
   for (;;) {
@@ -654,7 +527,7 @@ int parsehostfile(const char* fname, generator_t gen) {
     }
   }
   diag_setinput(nullptr, 0);
-  if (ferror(in.fp)) errexit("error reading %s\n", name);
+  if (ferror(fp)) errexit("error reading %s\n", name);
   return 1;
 }
 

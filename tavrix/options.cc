@@ -37,6 +37,8 @@ void usage(const char* msg) {
              "[-o origin] {-p prefix |-6 ipv4addr } [file ...]\n");
   usage_line("usage: %s -d [-n] [-r [-b mask]] [-l name ...] [-t ttl] [-D<char>] [-C<char>] "
              "[-o origin] {-p prefix |-P prefix |-6 ipv4addr } [file ...]\n");
+  usage_line("usage: %s -d [-n] [-r [-b mask]] [-A] {-F oldfile} [-l name ...] [-t ttl] "
+             "[-D<char>] [-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]\n");
   fputs("\t-h, --help\t\t print out this help message \n"
         "\t-V, --version\t\t print out version and exit \n"
         "\t-R, --revzone\t\t print the ip6.arpa zone of each prefix, or the PTR lines of "
@@ -56,6 +58,8 @@ void usage(const char* msg) {
         "\t-d, --ddns-update\t print dynamic update messages to stdout (this implies -f) \n"
         "\t-l, --lookup=name\t with -d: updates only for the host <name> (bare or in its "
         "domain; repeatable)\n"
+        "\t-F, --from=oldfile\t with -d: update only what changed since the old host file\n"
+        "\t\t\t\t (one -F per old file)\n"
         "\t-f, --forward\t\t generate AAAA records for forward zone only \n"
         "\t-r, --reverse\t\t generate PTR records for reverse zone only\n"
         "\t\t\t\t The default is to generate forward and reverse zone entries\n"
@@ -73,7 +77,8 @@ void usage(const char* msg) {
   fprintf(stderr, "\t\t\t\t compiled in # of %d)\n", HASHSIZE);
   fprintf(stderr, "\t-a, --append\t\t same as -w but append to file instead of overwriting \n");
   fputs("\t-A, --allow-shrink\t let -w leave the files it writes with fewer than half\n"
-        "\t\t\t\t of their lines (refused otherwise, with status 2)\n"
+        "\t\t\t\t of their lines, or -F delete more than half of the old\n"
+        "\t\t\t\t records (refused otherwise, with status 2)\n"
         "\t-n, --dry-run\t\t read and check everything, write nothing; with -w or -a\n"
         "\t\t\t\t exit with status 4 when a file would change\n"
         "\t-z, --zone-files\t name reverse files by their reverse zone (with -w or -a):\n"
@@ -253,6 +258,7 @@ static const struct option long_options[] = {
     {"full-squeeze", no_argument, nullptr, 'S'},
     {"check-names", required_argument, nullptr, 'c'},
     {"zone-files", no_argument, nullptr, 'z'},
+    {"from", required_argument, nullptr, 'F'},
     {"dry-run", no_argument, nullptr, 'n'},
     {"allow-shrink", no_argument, nullptr, 'A'},
     {nullptr, 0, nullptr, 0},
@@ -301,14 +307,15 @@ static void set_origin(const char* arg) {
 static void check_combinations(const bool* given) {
   auto seen = [given](char option) { return given[(unsigned char)option]; };
   if (settings.revzone) {
-    for (const char* o = "frdwasStDCcoPp6lnA"; *o != '\0'; o++)
+    for (const char* o = "frdwasStDCcoPp6lnFA"; *o != '\0'; o++)
       if (seen(*o))
         usagef("option -%c has no effect with -R, which reads no host file", *o);
     return;
   }
   if (seen('w') && seen('a')) usage("options -w and -a exclude each other");
-  if (seen('A') && !seen('w'))
-    usage("option -A has no effect without -w: only -w replaces files, which it guards");
+  if (seen('A') && !seen('w') && !seen('F'))
+    usage("option -A has no effect without -w or -F: it lets -w leave its files with few "
+          "lines, and -F delete most of the old records");
   if (settings.ddns) {
     for (const char* o = "wa"; *o != '\0'; o++)
       if (seen(*o))
@@ -317,7 +324,13 @@ static void check_combinations(const bool* given) {
       if (seen(*o))
         usagef("option -%c has no effect with -d: update commands always have the shortest "
                "address form", *o);
+    if (seen('F') && seen('P'))
+      usage("option -F (--from) cannot be used with -P: the change deletes what the old host "
+            "files give");
   } else {
+    if (seen('F'))
+      usage("option -F (--from) needs -d: it names the old host files of a change of update "
+            "commands");
     if (seen('l'))
       usage("option -l has no effect without -d: it selects the hosts of update commands");
     if (seen('P'))
@@ -347,7 +360,7 @@ int parseoptions(int argc, char** argv) {
   bool seen[256] = {};
   origin_arg = nullptr;
   int c;
-  while ((c = getopt_long(argc, argv, ":6:Aadc:l:C::D::frb:hno:p:P:RsSt:vVwz", long_options,
+  while ((c = getopt_long(argc, argv, ":6:Aadc:l:C::D::frb:hno:p:P:RsSt:vVwzF:", long_options,
                           nullptr)) != -1) {
     switch (c) {
       case 'h': usage(nullptr);
@@ -386,6 +399,10 @@ int parseoptions(int argc, char** argv) {
       case 'S': settings.squeeze = 2; break;
       case 'z': settings.zonefiles = 1; break;
       case 'n': settings.dryrun = 1; break;
+      case 'F':
+        if (settings.nfrom == MAXFROM) usagef("option --from: at most %d old files", MAXFROM);
+        settings.from[settings.nfrom++] = optarg;
+        break;
       case 'A': settings.allowshrink = 1; break;
       case ':': usagef("option \"-%c\" requires an argument\n", optopt);
       default:

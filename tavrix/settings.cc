@@ -7,7 +7,7 @@
 #define DEFAULT_ORIGIN "example.com."
 const char* const default_origin = DEFAULT_ORIGIN;
 settings_t settings = {DEFAULT_ORIGIN, 0,  '\0', '#', 0, 0, 0, 0, 0, 0, 0, {}, 0, 0,
-                       CHECKNAMES_FAIL, 0, 0, 0};
+                       CHECKNAMES_FAIL, 0, 0, 0, {}, 0};
 const char* progname = nullptr;
 int run_incomplete = 0;
 

@@ -7,6 +7,9 @@
 // The most -l options a run takes.
 constexpr int MAXLOOKUP = 16;
 
+// The most old host files that --from takes.
+constexpr int MAXFROM = 64;
+
 // The process-wide run settings (filled by the options).
 struct settings_t {
   const char* origin;
@@ -23,10 +26,13 @@ struct settings_t {
   const char* lookup[MAXLOOKUP];  // the -l names, nlookup of them
   int nlookup;
   int revzone;
-  int checknames;   // CHECKNAMES_*
-  int zonefiles;    // -z: reverse files are named by their reverse zone
-  int dryrun;       // -n: everything read and checked, nothing written
-  int allowshrink;  // -A: a run may leave its files with few of their lines
+  int checknames;             // CHECKNAMES_*
+  int zonefiles;              // -z: reverse files are named by their reverse zone
+  int dryrun;                 // -n: everything read and checked, nothing written
+  int allowshrink;            // -A: -w may leave its files with few of their lines, a
+                              // --from change may delete more than half
+  const char* from[MAXFROM];  // --from: the old host files, in order
+  int nfrom;
 };
 // What a name that BIND's check-names refuses does (--check-names): it
 // makes its line bad, is warned of, or passes silently.

@@ -78,9 +78,11 @@ void note_on_signal(int sig) {
   errexit("error %s the update spool: %s\n", what, strerror(err != 0 ? err : EIO));
 }
 
-// The temporary, unlinked from the start: nothing is left behind however the
-// run ends. O_TMPFILE makes it without a name where the file system can.
-int make_temporary() {
+}  // namespace
+
+// Unlinked from the start: nothing is left behind however the run ends.
+// O_TMPFILE makes it without a name where the file system can.
+int spool_temporary() {
   const char* dir = getenv("TMPDIR");
   if (dir == nullptr || *dir == '\0') dir = "/tmp";
   int fd = open(dir, O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
@@ -93,6 +95,8 @@ int make_temporary() {
   if (fd < 0) errexit("cannot make the update spool in %s: %s\n", dir, strerror(errno));
   return fd;
 }
+
+namespace {
 
 // Moves len bytes between p and the temporary at off with io (pread or
 // pwrite), however many calls that takes; a failure ends the run, named by
@@ -290,7 +294,7 @@ void spool_open() {
   // The note is due from the moment the temporary may exist.
   tx_catch_fatal_signals(&caught_signals, note_on_signal);
   outer_cleanup = tx_set_exit_cleanup(discard_on_exit);
-  spool_fd = make_temporary();
+  spool_fd = spool_temporary();
 }
 
 void spool_add(const char* zone, const char* line, size_t len) {

@@ -30,6 +30,10 @@ void spool_add(const char* zone, const char* line, size_t len);
 // newline) after the commands spooled last. Must not be called while the
 // spool is closed, nor given a text longer than SPOOL_CHUNK.
 void spool_note(const char* text, size_t len);
+// A new temporary file, unlinked, open for reading and writing, in TMPDIR
+// (unset or empty: /tmp); returns its descriptor. One that cannot be made
+// ends the run.
+int spool_temporary();
 // Writes the spooled commands to standard output, zone by zone in the order
 // of their first update, each zone's in the order given, with a "send"
 // between zones and where a message would pass UPDATE_BATCH_BYTES, then
@@ -43,5 +47,6 @@ void spool_write(bool debug);
 void spool_discard();
 // Whether the spool is open.
 bool spool_isopen();
-// Forgets everything without a message (tests and fuzz targets).
+// Forgets everything and writes nothing, without a message: the end of a
+// delta with no command to give (and of tests and fuzz targets).
 void spool_reset();

@@ -20,10 +20,10 @@ expect "all long options" \
    --forward --reverse --bits= --ttl= --6to4= --origin= --prefix= --prefix-add=
    --add-prefix= --prefix-remove= --prefix-del= --del-prefix= --ddns-update
    --lookup= --squeeze --full-squeeze --check-names= --zone-files --dry-run
-   --allow-shrink" "" \
+   --allow-shrink --from=" "" \
   tavrix --
 expect "short options" \
-  "-h -V -R -v -C -D -w -a -f -r -b -t -6 -o -p -P -d -l -s -S -c -z -n -A" "" \
+  "-h -V -R -v -C -D -w -a -f -r -b -t -6 -o -p -P -d -l -s -S -c -z -n -A -F" "" \
   tavrix -
 expect "split point as its own word" "48 56 64" "1h 47" tavrix -b ""
 expect "split point after =" "--bits=48 --bits=64" "--bits=1h" tavrix --bits=
@@ -40,5 +40,9 @@ expect "host files" "$tmp/hosts.lan $tmp/hosts.dmz" "" \
   tavrix -f -p 2001:db8::/48 "$tmp/hosts."
 
 expect_count "host files" 2
+expect "old host files" "$tmp/hosts.lan $tmp/hosts.dmz" "" \
+  tavrix -d -p 2001:db8::/48 -F "$tmp/hosts."
+expect "old host files after =" "--from=$tmp/hosts.lan --from=$tmp/hosts.dmz" "" \
+  tavrix -d -p 2001:db8::/48 --from="$tmp/hosts."
 
 finish "completion offers are right"

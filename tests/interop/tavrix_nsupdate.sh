@@ -52,5 +52,6 @@ axfr() {
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib/update_cases.bash"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/update_zone_cases.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/update_delta_cases.bash"
 
 exit $status

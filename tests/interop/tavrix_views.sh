@@ -12,23 +12,12 @@ bindir=${1:?usage: tavrix_views.sh BINDIR SRCDIR}
 export PATH=$PATH:/usr/sbin
 source "$(dirname "${BASH_SOURCE[0]}")/lib/require.bash"
 require named:bind9 dig:bind9-dnsutils python3:python3
-source "$(dirname "${BASH_SOURCE[0]}")/lib/port.bash"
+# Its stop_named ends the named this test starts with a configuration of
+# its own.
+source "$(dirname "${BASH_SOURCE[0]}")/lib/named.bash"
 
 tavrix=$(cd "$bindir" && pwd)/tavrix
 tmp=$(mktemp -d)
-named_pid=
-stop_named() {
-  if [ -n "$named_pid" ]; then
-    kill "$named_pid" 2>/dev/null
-    for _ in $(seq 50); do
-      kill -0 "$named_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -KILL "$named_pid" 2>/dev/null
-    wait "$named_pid" 2>/dev/null
-    named_pid=
-  fi
-}
 trap 'stop_named; rm -rf "$tmp"' EXIT
 
 status=0

@@ -239,12 +239,12 @@ $ tavrix -f -p 2001:db8::/48 -p 2001:db8:1::/48 -p 2001:db8:2::/56 hosts >/dev/n
 |prefix 2001:db8:1::/48 lies in no scope: every host gets records for it in the files without view
 |prefix 2001:db8:2::/56 lies in no scope: every host gets records for it in the files without view
 
-=== -A has no use without -w
-$ tavrix -A -a -p 2001:db8::/48 hosts 2>&1 | head -1; echo "status ${PIPESTATUS[0]}"
+=== -A has no use without -w or -F
+$ tavrix -A -a -p 2001:db8::/48 hosts 2>err; s=$?; head -1 err; echo "status $s"
 --- file hosts
 |a ::a :1:
 --- stdout
-|tavrix error: option -A has no effect without -w: only -w replaces files, which it guards
+|tavrix error: option -A has no effect without -w or -F: it lets -w leave its files with few lines, and -F delete most of the old records
 |status 1
 
 === -n -v names the reverse files the run would no longer write, as -v does

@@ -8,6 +8,7 @@ $ tavrix -h
 |usage: tavrix [-f] [-n] [-s|-S] [-w [-A]|-a] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]
 |usage: tavrix [-r] [-n] [-b mask] [-w [-A]|-a] [-z] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]
 |usage: tavrix -d [-n] [-r [-b mask]] [-l name ...] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix |-P prefix |-6 ipv4addr } [file ...]
+|usage: tavrix -d [-n] [-r [-b mask]] [-A] {-F oldfile} [-l name ...] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]
 |	-h, --help		 print out this help message 
 |	-V, --version		 print out version and exit 
 |	-R, --revzone		 print the ip6.arpa zone of each prefix, or the PTR lines of each host name
@@ -22,6 +23,8 @@ $ tavrix -h
 |				 (a number alone is seconds; 1h30m: each unit once, largest first)
 |	-d, --ddns-update	 print dynamic update messages to stdout (this implies -f) 
 |	-l, --lookup=name	 with -d: updates only for the host <name> (bare or in its domain; repeatable)
+|	-F, --from=oldfile	 with -d: update only what changed since the old host file
+|				 (one -F per old file)
 |	-f, --forward		 generate AAAA records for forward zone only 
 |	-r, --reverse		 generate PTR records for reverse zone only
 |				 The default is to generate forward and reverse zone entries
@@ -36,7 +39,8 @@ $ tavrix -h
 |				 compiled in # of 160)
 |	-a, --append		 same as -w but append to file instead of overwriting 
 |	-A, --allow-shrink	 let -w leave the files it writes with fewer than half
-|				 of their lines (refused otherwise, with status 2)
+|				 of their lines, or -F delete more than half of the old
+|				 records (refused otherwise, with status 2)
 |	-n, --dry-run		 read and check everything, write nothing; with -w or -a
 |				 exit with status 4 when a file would change
 |	-z, --zone-files	 name reverse files by their reverse zone (with -w or -a):

@@ -26,8 +26,12 @@ ZONE
 # The zones of the cases with several zones (lib/update_zone_cases.bash),
 # each in $tmp/ZONE.zone: two forward zones for two scopes, the reverse
 # zone of 2001:db8:5::/48, and those of subnets 1 to 3 of 2001:db8:6::/48
-# and of subnets 1 and 2 of 2001:db8:8::/48 and 2001:db8:9::/48.
+# and of subnets 1 and 2 of 2001:db8:8::/48 and 2001:db8:9::/48; and those
+# of the --from cases (lib/update_delta_cases.bash): two forward zones for
+# two scopes and the reverse zones of 2001:db8:a::/48 and 2001:db8:b::/48.
 more_zones="example.org example.net 5.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa"
+more_zones+=" delta-in.example delta-ex.example"
+more_zones+=" a.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa b.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa"
 for z in 1.0.0.0.6 2.0.0.0.6 3.0.0.0.6 1.0.0.0.8 2.0.0.0.8 1.0.0.0.9 2.0.0.0.9; do
   more_zones+=" $z.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa"
 done

@@ -56,3 +56,20 @@ inline constexpr std::array<int8_t, 256> hexvalues = [] {
   }
   return t;
 }();
+
+// Whether c may follow a number field read by hand: nothing that would
+// carry on a name or an address text (a digit, a letter, - . _ : /).
+inline bool ends_number_field(unsigned char c) { return !is_namechar(c) && c != ':' && c != '/'; }
+
+// Reads 1 to 4 hex digits at p into *value; returns how many, 0 when there
+// is none or a fifth follows. Must not be given a null p or value.
+inline int read_hex16(const char* p, unsigned* value) {
+  unsigned v = 0;
+  int n = 0;
+  for (; is_xdigit((unsigned char)p[n]); n++) {
+    if (n == 4) return 0;
+    v = v * 16 + unsigned(hexvalues[(unsigned char)p[n]]);
+  }
+  *value = v;
+  return n;
+}

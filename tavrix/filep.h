@@ -1,59 +1,44 @@
 // The pool of output files: many files addressable by name, with only a
 // limited number open at once.
 //
-// A regular file is never written in place: its lines go to a temporary in
-// the same folder, which filep_close puts in the file's place once the run
-// has succeeded; should one of these renames fail, the files already
-// replaced get their old content back. Any other way out of the process
-// (tx_exit, a signal that ends it) removes the temporaries, so a failed run
-// leaves every file as it was. Each folder written is locked from the
-// run's first file there until its end, so that two runs never mix. A file
-// whose new content is its old one is left untouched.
+// What it owns: the slots (a name, its stream, its file), the hash of the
+// names and the count of open streams. Each name's file is written by the
+// writer (outfile.h), which compares the output with the old file and
+// writes a temporary beside it from the first difference; filep_close
+// hands the files to the commit (commit.h), which puts them in place all
+// together. The folders written are locked until the run's end
+// (folders.h); the temporaries are removed on every other way out, a fatal
+// signal included (tempfile.h).
+//
+// Calling sequence: filep_init; filep_open for every record (the same
+// name gives the same stream while it is open; a stream closed to make
+// room is opened again, and nothing written to it is lost); filep_close
+// when the run succeeded (after filep_settle and filep_plan, for a run
+// that looks at what it would change first), filep_reset on every other
+// way out (tx_exit does it by itself).
+//
+// Failures: filep_open returns none when a file cannot be opened (errno
+// set; the name stays free); the pool's limits end the run with
+// TX_EXIT_POOL; a write error ends the run at the next filep_open that
+// closes the stream, or at filep_close; each such end leaves every file as
+// it was.
 #pragma once
-
-#include <sys/types.h>
 
 #include <cstdint>
 #include <cstdio>
+
+#include "outfile.h"
 
 // The slots of the pool (file names it can address) and the most files.
 constexpr int HASHSIZE = 160;
 constexpr int MAXFILES = 128;
 
-// Where a slot's file stands in the commit.
-enum filep_state : int {
-  FILEP_PENDING = 0,  // not replaced (yet)
-  FILEP_EXCHANGED,    // replaced; the old file is under the temporary's name
-  FILEP_BACKED_UP,    // replaced; the old file is under the backup name
-  FILEP_CREATED,      // made by the run; there was no file before
-  FILEP_UNCHANGED,    // the run would write what the file holds: left alone
-  FILEP_DIRECT,       // not a regular file (a device, a FIFO): written as it is
-};
-
 // A slot of the pool.
 struct filep_t {
-  FILE* fp;    // open stream, or none while closed or free
-  char* name;  // owned; none while the slot is free
+  FILE* fp;      // open stream, or none while closed or free
+  char* name;    // owned; none while the slot is free
   uint64_t key;  // the hash sum of name
-  char* zone;  // never set
-  char* temp;  // owned: the temporary written in the file's stead; none
-               // when the file is not a regular one and is written directly
-  char* path;  // owned: the file the temporary replaces at the end
-  char* backup;       // owned: the old file's copy or link during the commit
-  int folder;         // index of the locked folder of a temporary
-  filep_state state;  // the commit's progress for this file
-  // The stream of a temporary, kept across its closing to make room:
-  int tfd;        // the temporary's descriptor while the stream is open
-  int ofd;        // the old file's, while open and the output matches it
-  off_t size;     // bytes of output so far (in mode "a", the old ones too)
-  off_t old_size; // the old file's length; -1 when there was none
-  bool diverged;  // the temporary holds the output; else the old file's
-                  // first size bytes are the output, and nothing is written
-  int err;        // a write error of the stream, to report at its next use
-  off_t started;  // the output up to here was handed to write-back
-  char* buf;      // owned: the stream's buffer while open, cap bytes
-  size_t cap;
-  size_t len;     // bytes in buf
+  outfile_t file;
 };
 
 // Prepares the pool for file names turned into paths by fmt (one "%s"; null:
@@ -91,23 +76,19 @@ struct filep_plan_t {
 // Fills *plan for slot ind; false when the slot is free. Must not be given
 // a slot outside the pool, nor be called before filep_settle.
 bool filep_plan(int ind, filep_plan_t* plan);
-// Ends a successful run: every stream is closed, each temporary of a file
-// that changes synced to disk and renamed over its file (the others
-// removed), and the folders synced; with settings.verbose, a line per file
-// on standard error says what became of it; from the first
-// rename on, the signals that end a run are held back until the process
-// ends. Returns 1; a failure ends the run through errexit, with every file
-// as it was (or a message naming those that could not be put back).
+// Ends a successful run: filep_settle, then the files that change are
+// committed (commit.h); with settings.verbose, a line per file on standard
+// error says what became of it. Returns 1; a failure ends the run through
+// errexit, with every file as it was (or a message naming those that could
+// not be put back).
 int filep_close();
 // Puts the slot of the first open stream into *ind; 0, or 1 (and *ind
 // HASHSIZE) when none is open.
 int filep_first(int* ind);
 // Moves *ind to the next open stream; 0, or 1 past the last.
 int filep_next(int* ind);
-// The name and the zone of slot *ind. Must not be given a slot outside the
-// pool.
+// The name of slot *ind. Must not be given a slot outside the pool.
 const char* filep_getname(const int* ind);
-const char* filep_getzone(const int* ind);
 
 // The slot a name hashes to (exposed for tests).
 int filep_hash(const char* name);

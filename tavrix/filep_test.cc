@@ -14,45 +14,20 @@
 #include <vector>
 
 #include "exitseam.h"
+#include "testdir.h"
 
 namespace {
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// The names in the current folder that begin with a dot, but . and ..
-std::vector<std::string> hidden_files() {
-  std::vector<std::string> names;
-  DIR* d = opendir(".");
-  if (d == nullptr) return names;
-  while (dirent* e = readdir(d)) {
-    std::string n = e->d_name;
-    if (n[0] == '.' && n != "." && n != "..") names.push_back(n);
-  }
-  closedir(d);
-  return names;
-}
-
 // Each test works in a fresh folder with a chosen soft limit of descriptors.
-class Pool : public testing::Test {
+class Pool : public InTempDir {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/filep_test.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    ASSERT_EQ(getcwd(old_cwd_, sizeof old_cwd_), old_cwd_);
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    InTempDir::SetUp();
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved_), 0);
   }
   void TearDown() override {
     filep_reset();
-    ASSERT_EQ(chdir(old_cwd_), 0);
-    std::string cmd = "rm -rf " + dir_;
-    ASSERT_EQ(system(cmd.c_str()), 0);
+    InTempDir::TearDown();
   }
   // The pool keeps limit - 4 streams open. The limit is set back at once, so
   // that the test itself has descriptors to spare.
@@ -74,8 +49,6 @@ class Pool : public testing::Test {
     ADD_FAILURE() << "no name for slot " << slot;
     return tag;
   }
-  std::string dir_;
-  char old_cwd_[4096];
   struct rlimit saved_;
 };
 
@@ -158,7 +131,6 @@ TEST_F(Pool, CollidingNamesTakeTheNextSlotsWrappingAfter159) {
   EXPECT_EQ(filep_getname(&ind), b);
   ind = 159;
   EXPECT_EQ(filep_getname(&ind), a);
-  EXPECT_EQ(filep_getzone(&ind), nullptr);
 }
 
 TEST_F(Pool, WriteModeTruncatesAppendModeExtends) {
@@ -183,7 +155,9 @@ TEST_F(Pool, FilesChangeOnlyWhenThePoolIsClosed) {
   fputs("first\n", filep_open("zkr.0001"));
   EXPECT_EQ(slurp("zkd.x."), "old\n");
   EXPECT_EQ(access("zkr.0001", F_OK), -1);
-  EXPECT_EQ(hidden_files().size(), 2u);
+  // A temporary for the new file; none for the old one until its output
+  // differs from what it holds.
+  EXPECT_EQ(hidden_files().size(), 1u);
   ASSERT_EQ(filep_close(), 1);
   EXPECT_EQ(slurp("zkd.x."), "new\n");
   EXPECT_EQ(slurp("zkr.0001"), "first\n");

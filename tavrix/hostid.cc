@@ -4,9 +4,6 @@
 
 #include "charclass.h"
 #include "diag.h"
-#include "subnet.h"
-
-static inline unsigned hexdigitvalue(unsigned char c) { return unsigned(hexvalues[c]); }
 
 int hostfromstr(host_t* h, const char* str) {
   TX_ASSERT(h != NULL);
@@ -37,23 +34,6 @@ int hosttostr(char* str, size_t size, const host_t* h) {
   return (int)strlen(h->name);
 }
 
-// Whether c may follow a number field read by hand here: nothing that
-// would carry on a name or an address text (a digit, a letter, - . _ : /).
-static bool endsfield(unsigned char c) { return !is_namechar(c) && c != ':' && c != '/'; }
-
-// Reads 1 to 4 hex digits at p into *value; returns how many, 0 when there
-// is none or a fifth follows.
-static int hex16(const char* p, unsigned* value) {
-  unsigned v = 0;
-  int n = 0;
-  for (; is_xdigit((unsigned char)p[n]); n++) {
-    if (n == 4) return 0;
-    v = v * 16 + hexdigitvalue((unsigned char)p[n]);
-  }
-  *value = v;
-  return n;
-}
-
 // The interface identifier after "::": at most four groups of 1 to 4 hex
 // digits, the 64 bits of the host part, ending the number. Returns the
 // characters read, 0 when the text is none.
@@ -63,7 +43,7 @@ static int ifidfromstr(ip6_t* hid, const char* str) {
   const char* p = str + 2;
   if (is_xdigit((unsigned char)*p)) {
     for (;;) {
-      int n = hex16(p, &v[groups]);
+      int n = read_hex16(p, &v[groups]);
       if (n == 0) return 0;
       p += n;
       groups++;
@@ -72,7 +52,7 @@ static int ifidfromstr(ip6_t* hid, const char* str) {
       p++;
     }
   }
-  if (!endsfield((unsigned char)*p)) return 0;
+  if (!ends_number_field((unsigned char)*p)) return 0;
   ip6copy(hid, nullptr);
   for (int g = 0; g < groups; g++) hid->group[8 - groups + g] = uint16_t(v[g]);
   hid->sbit = 64;
@@ -109,7 +89,7 @@ static int macgroups(const char* str, int sep, int count, int min, int max, unsi
     int n = 0;
     unsigned value = 0;
     while (is_xdigit((unsigned char)p[n]) && n < max)
-      value = value * 16 + hexdigitvalue((unsigned char)p[n++]);
+      value = value * 16 + unsigned(hexvalues[(unsigned char)p[n++]]);
     if (n < min) return 0;
     // Groups of four digits hold two octets.
     if (max == 4) {
@@ -214,49 +194,4 @@ int ethput(const eth_t* e, int sep, FILE* fp) {
     }
   }
   return total;
-}
-
-int subnetfromstr(ip6_t* sid, const char* str) {
-  TX_ASSERT(sid != NULL);
-  sid->isset = 0;
-  if (str == nullptr) return 0;
-
-  if (str[0] == ':') {
-    int n = subnetidfromstr(sid, str);
-    if (n == 0) errmsg("subnetfromstr(): No subnetid found\n");
-    return n;
-  }
-
-  char name[32];
-  int n = 0;
-  while (n < (int)sizeof name - 1 && is_namechar((unsigned char)str[n])) {
-    name[n] = str[n];
-    n++;
-  }
-  name[n] = '\0';
-
-  if (n == 0) return 0;
-  const ip6_t* stored = subnetlookup(name);
-  if (stored == nullptr) {
-    errmsg("subnetfromstr(): No subnet \"%s\" found\n", name);
-    return 0;
-  }
-  ip6copy(sid, stored);
-  return n;
-}
-
-int subnetidfromstr(ip6_t* sid, const char* str) {
-  TX_ASSERT(sid != NULL);
-  TX_ASSERT(str != NULL);
-  sid->isset = 0;
-  unsigned v;
-  int n = str[0] == ':' ? hex16(str + 1, &v) : 0;
-  if (n == 0 || str[n + 1] != ':') return 0;
-  if (!endsfield((unsigned char)str[n + 2])) return 0;
-  ip6copy(sid, nullptr);
-  sid->group[3] = uint16_t(v);
-  sid->sbit = 48;
-  sid->ebit = 64;
-  sid->isset = 1;
-  return n + 2;
 }

@@ -1,4 +1,4 @@
-// Host names, host IDs (interface identifiers), MAC addresses, subnet IDs.
+// Host names, host IDs (interface identifiers), MAC addresses.
 #pragma once
 
 #include <cstddef>
@@ -61,14 +61,3 @@ int ethtostr2(char* str, size_t size, int sep, const eth_t* eth);
 // was read with) to fp (null: standard output); returns the characters
 // written, 0 for an unset e, -1 when the stream failed.
 int ethput(const eth_t* e, int sep, FILE* fp);
-
-// Reads the subnet ID field of a host line, a number such as :5: or the
-// name of a subnet, into sid; returns the characters read, 0 when there is
-// neither (after a warning for a bad number or an unknown name). Must not
-// be given a null sid.
-int subnetfromstr(ip6_t* sid, const char* str);
-// Reads a subnet ID in address form, ":" then 1 to 4 hex digits then ":",
-// followed by no letter, digit, - . _ : or /, into sid
-// (sbit 48, ebit 64); returns the characters read, 0 when the text is none
-// (sid unset). Must not be given a null sid or str.
-int subnetidfromstr(ip6_t* sid, const char* str);

@@ -106,4 +106,37 @@ TEST(LineReader, MatchesTheReferenceOnFilesAndOtherStreams) {
   }
 }
 
+// The last line of a file, a continuation line without its newline, read
+// across the end of the read buffer.
+TEST(LineReader, ALastContinuationLineWithoutNewlineAcrossTheBufferEnd) {
+  const std::string host = "h ::1 :1:\n";
+  for (size_t before_end : {1, 2, 3, 8, 20}) {
+    for (const std::string& tail : {std::string("^ IN TXT x"), std::string("^ IN TXT x\r")}) {
+      SCOPED_TRACE(std::to_string(before_end) + " bytes before the end of the buffer");
+      // Lines of 200 bytes before the host line, as many as a multiple of
+      // three, so that the reading asks for its continuation lines; the
+      // first takes what the others leave.
+      size_t fill = READBUFSIZE - before_end - host.size();
+      size_t lines = fill / 200 - fill / 200 % 3;
+      ASSERT_GE(lines, 3u);
+      std::string input = std::string(fill - (lines - 1) * 200 - 1, 'y') + "\n";
+      for (size_t i = 1; i < lines; i++) input += std::string(199, 'x') + "\n";
+      input += host + tail;
+      ASSERT_EQ(input.find('^'), READBUFSIZE - before_end);
+      FILE* fp = tmpfile();
+      ASSERT_NE(fp, nullptr);
+      ASSERT_EQ(fwrite(input.data(), 1, input.size(), fp), input.size());
+      rewind(fp);
+      std::vector<std::string> want = read_all(fp, true);
+      rewind(fp);
+      clearerr(fp);
+      std::vector<std::string> got = read_all(fp, false);
+      fclose(fp);
+      EXPECT_EQ(got, want);
+      ASSERT_GE(want.size(), 3u);
+      EXPECT_EQ(std::string(want[want.size() - 3].c_str()), " IN TXT x");
+    }
+  }
+}
+
 }  // namespace

@@ -4,17 +4,21 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "diag.h"
+#include "fsops.h"
 #include "settings.h"
 
 namespace {
@@ -25,26 +29,19 @@ namespace {
 // zone written to least recently, whose commands go to the temporary first.
 constexpr size_t SPOOL_BUFFERS = 64;
 
-// A stretch of one zone's commands in the temporary, or none (len 0).
+// A stretch of one zone's commands in the temporary.
 struct block_t {
   uint64_t off;
   uint64_t len;
 };
 
-// A block in the temporary begins with the place of the zone's next block,
-// filled in when that is written: the zones' chains of blocks stay out of
-// memory however many there are.
-constexpr size_t BLOCK_HEAD = sizeof(block_t);
-
-// One zone: its name, its first and last block in the temporary, and its
-// commands since the last block.
+// One zone: its name, its blocks in the temporary, and its commands since
+// the last block.
 struct zone_t {
   char* name;
   size_t namelen;
-  block_t first;
-  block_t last;
-  char* buf;    // BLOCK_HEAD + SPOOL_CHUNK bytes, the commands after the
-                // head; or none
+  std::vector<block_t> blocks;
+  char* buf;    // SPOOL_CHUNK bytes, or none
   size_t used;  // bytes of commands in buf
   uint64_t last_use;  // when a command was last added
 };
@@ -62,7 +59,10 @@ std::array<size_t, SPOOL_BUFFERS> buffered;
 size_t buffers = 0;
 
 tx_exit_cleanup outer_cleanup = nullptr;
-char discard_note[256];
+// What a run that ends now leaves: "no update was written" until the first
+// message goes out, then which zones were sent. The signal handler writes
+// it as it is; it changes with the signals blocked.
+char discard_note[1024];
 size_t discard_note_len = 0;
 
 tx_caught_signals caught_signals{};
@@ -121,19 +121,11 @@ void get(char* p, size_t len, uint64_t off) {
   transfer(pread, p, len, off, "reading", EIO);
 }
 
-// Writes the commands in z's buffer as its next block, with an empty head,
-// and links the block before it to it.
+// Writes the commands in z's buffer as its next block.
 void write_block(zone_t* z) {
-  const block_t none = {0, 0};
-  const block_t block = {spool_size, z->used};
-  memcpy(z->buf, &none, BLOCK_HEAD);
-  put(z->buf, BLOCK_HEAD + z->used, spool_size);
-  spool_size += BLOCK_HEAD + z->used;
-  if (z->first.len == 0)
-    z->first = block;
-  else
-    put(reinterpret_cast<const char*>(&block), BLOCK_HEAD, z->last.off);
-  z->last = block;
+  put(z->buf, z->used, spool_size);
+  z->blocks.push_back({spool_size, z->used});
+  spool_size += z->used;
   z->used = 0;
 }
 
@@ -141,7 +133,7 @@ void write_block(zone_t* z) {
 // else the one of the zone least recently written to.
 void give_buffer(size_t zi) {
   if (buffers < SPOOL_BUFFERS) {
-    zones[zi].buf = static_cast<char*>(malloc(BLOCK_HEAD + SPOOL_CHUNK));
+    zones[zi].buf = static_cast<char*>(malloc(SPOOL_CHUNK));
     if (zones[zi].buf == nullptr) errexit("out of memory for the update spool\n");
     buffered[buffers++] = zi;
     return;
@@ -165,7 +157,7 @@ size_t zone_of(const char* name) {
   if (it != zone_index.end()) return it->second;
   char* copy = strdup(name);
   if (copy == nullptr) errexit("out of memory for the update spool\n");
-  zones.push_back({copy, len, {0, 0}, {0, 0}, nullptr, 0, 0});
+  zones.push_back({copy, len, {}, nullptr, 0, 0});
   zone_index.emplace(std::string_view(copy, len), zones.size() - 1);
   return zones.size() - 1;
 }
@@ -178,7 +170,7 @@ void append(size_t zi, const char* text, size_t len) {
   zone_t* z = &zones[zi];
   z->last_use = ++uses;
   if (z->used + len > SPOOL_CHUNK) write_block(z);
-  memcpy(z->buf + BLOCK_HEAD + z->used, text, len);
+  memcpy(z->buf + z->used, text, len);
   z->used += len;
   last_zone = zi;
 }
@@ -216,43 +208,81 @@ void release() {
   outer_cleanup = nullptr;
 }
 
-// Writes the commands of one zone, a "send" before a line that would take
-// the message past UPDATE_BATCH_BYTES. Comment lines go out as they are and
-// count for nothing.
-struct sender_t {
-  size_t bytes = 0;  // update text since the last "send"
-  char buf[BLOCK_HEAD + SPOOL_CHUNK];
+// Sets the note to text, with the fatal signals blocked.
+void set_note(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void set_note(const char* fmt, ...) {
+  sigset_t set = tx_fatal_set();
+  sigset_t saved;
+  sigprocmask(SIG_BLOCK, &set, &saved);
+  int n = snprintf(discard_note, sizeof discard_note, "%s: ", progname != nullptr ? progname : "tavrix");
+  va_list ap;
+  va_start(ap, fmt);
+  if (n > 0 && size_t(n) < sizeof discard_note)
+    n += vsnprintf(discard_note + n, sizeof discard_note - size_t(n), fmt, ap);
+  va_end(ap);
+  discard_note_len = n > 0 ? std::min(size_t(n), sizeof discard_note - 1) : 0;
+  sigprocmask(SIG_SETMASK, &saved, nullptr);
+}
 
-  void line(const char* p, size_t len) {
+// Writes the commands zone by zone, a "send" before a line that would take
+// the message past UPDATE_BATCH_BYTES. A message goes out whole, in one
+// write, when its "send" is added: a run that fails on the way has sent
+// whole messages only (nsupdate sends what it holds at the end of its
+// input), and the note says which zones. Comment lines go out with the
+// message they are in and count for nothing.
+struct sender_t {
+  std::string msg;     // the message being made
+  size_t bytes = 0;    // update text in it
+  size_t done = 0;     // zones whose commands are all in messages made
+  const zone_t* last_done = nullptr;
+  const zone_t* open = nullptr;  // a zone whose commands are partly in them
+  char buf[SPOOL_CHUNK];
+
+  void line(const zone_t* z, const char* p, size_t len) {
     if (p[0] != ';') {
       if (bytes > 0 && bytes + len > UPDATE_BATCH_BYTES) send();
       bytes += len;
+      open = z->name[0] != '\0' ? z : nullptr;
     }
-    fwrite_unlocked(p, 1, len, stdout);
+    msg.append(p, len);
   }
   void send() {
-    fputs_unlocked("send\n", stdout);
+    msg += "send\n";
+    if (!write_all(STDOUT_FILENO, msg.data(), msg.size())) {
+      int err = errno;
+      errexit("error writing standard output: %s\n", strerror(err));
+    }
+    msg.clear();
     bytes = 0;
+    if (done > 0 && open != nullptr)
+      set_note("the updates of %zu zone(s) were sent, up to %s, and a part of those of %s; "
+               "the rest was not\n", done, last_done->name, open->name);
+    else if (done > 0)
+      set_note("the updates of %zu zone(s) were sent, up to %s; those of the other zones "
+               "were not\n", done, last_done->name);
+    else if (open != nullptr)
+      set_note("a part of the updates of %s was sent; the rest was not\n", open->name);
   }
-  void text(const char* p, size_t len) {
+  void text(const zone_t* z, const char* p, size_t len) {
     const char* end = p + len;
     while (p < end) {
       const char* nl = static_cast<const char*>(memchr(p, '\n', size_t(end - p)));
       size_t n = nl != nullptr ? size_t(nl - p) + 1 : size_t(end - p);
-      line(p, n);
+      line(z, p, n);
       p += n;
     }
-    checkwrite(stdout, "standard output");
   }
   void zone(const zone_t* z) {
-    for (block_t b = z->first; b.len > 0;) {
-      // A length no block can have: the temporary was changed under us.
-      if (b.len > SPOOL_CHUNK) spool_failed("reading", EIO);
-      get(buf, BLOCK_HEAD + b.len, b.off);
-      text(buf + BLOCK_HEAD, b.len);
-      memcpy(&b, buf, BLOCK_HEAD);
+    for (const block_t& b : z->blocks) {
+      get(buf, b.len, b.off);
+      text(z, buf, b.len);
     }
-    if (z->buf != nullptr) text(z->buf + BLOCK_HEAD, z->used);
+    if (z->buf != nullptr) text(z, z->buf, z->used);
+    if (z->name[0] != '\0') {
+      done++;
+      last_done = z;
+      open = nullptr;
+    }
   }
 };
 
@@ -260,9 +290,7 @@ struct sender_t {
 
 void spool_open() {
   TX_ASSERT(spool_fd < 0 && !caught_signals.installed);
-  int n = snprintf(discard_note, sizeof discard_note, "%s: no update was written\n",
-                   progname != nullptr ? progname : "tavrix");
-  discard_note_len = n > 0 && size_t(n) < sizeof discard_note ? size_t(n) : 0;
+  set_note("no update was written\n");
   // The note is due from the moment the temporary may exist.
   tx_catch_fatal_signals(&caught_signals, note_on_signal);
   outer_cleanup = tx_set_exit_cleanup(discard_on_exit);
@@ -279,18 +307,23 @@ void spool_note(const char* text, size_t len) {
 
 void spool_write(bool debug) {
   TX_ASSERT(spool_fd >= 0);
-  // From here on the commands go out: a failure says so itself.
-  release();
+  // The messages go out by themselves, after what the run wrote before.
+  if (fflush(stdout) != 0) {
+    int err = errno;
+    errexit("error writing standard output: %s\n", strerror(err));
+  }
   static sender_t out;
-  out.bytes = 0;
+  out.msg.clear();
+  out.bytes = out.done = 0;
+  out.last_done = out.open = nullptr;
   for (const zone_t& z : zones) {
     if (out.bytes > 0) out.send();
     out.zone(&z);
   }
-  if (debug) fputs_unlocked("debug\n", stdout);
+  if (debug) out.msg += "debug\n";
   out.send();
-  checkwrite(stdout, "standard output");
   forget();
+  release();
 }
 
 void spool_discard() {

@@ -1,7 +1,11 @@
 // The update spool: the commands of an update run wait in an unlinked
 // temporary file until the whole input has been read and every record
 // made, then go to standard output one zone per message. A run that ends
-// otherwise (a fatal error, a signal, an incomplete run) writes none.
+// otherwise (a fatal error, a signal, an incomplete run) writes none and
+// says "no update was written". Once the messages go out, each is written
+// whole: a failure on the way (reading the spool, writing standard output,
+// a signal) leaves whole messages only, and its note says which zones were
+// sent.
 #pragma once
 
 #include <cstddef>
@@ -34,7 +38,8 @@ int spool_temporary();
 // of their first update, each zone's in the order given, with a "send"
 // between zones and where a message would pass UPDATE_BATCH_BYTES, then
 // "debug" (with debug set) and the closing "send"; closes the spool. A
-// read or write error ends the run. Must not be called while the spool is
+// read or write error ends the run, after the messages already written,
+// and says which zones they held. Must not be called while the spool is
 // closed.
 void spool_write(bool debug);
 // Ends a run that wrote nothing: closes the spool and says that no update

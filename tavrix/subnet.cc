@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "charclass.h"
 #include "diag.h"
 #include "fields.h"
 #include "hostid.h"
@@ -11,6 +12,51 @@
 static subnet_t subnets[MAXSUBNET];
 static int nsubnets = 0;
 static int lastfound = 0;  // index of the last entry subnetlookup found
+
+int subnetfromstr(ip6_t* sid, const char* str) {
+  TX_ASSERT(sid != NULL);
+  sid->isset = 0;
+  if (str == nullptr) return 0;
+
+  if (str[0] == ':') {
+    int n = subnetidfromstr(sid, str);
+    if (n == 0) errmsg("subnetfromstr(): No subnetid found\n");
+    return n;
+  }
+
+  char name[32];
+  int n = 0;
+  while (n < (int)sizeof name - 1 && is_namechar((unsigned char)str[n])) {
+    name[n] = str[n];
+    n++;
+  }
+  name[n] = '\0';
+
+  if (n == 0) return 0;
+  const ip6_t* stored = subnetlookup(name);
+  if (stored == nullptr) {
+    errmsg("subnetfromstr(): No subnet \"%s\" found\n", name);
+    return 0;
+  }
+  ip6copy(sid, stored);
+  return n;
+}
+
+int subnetidfromstr(ip6_t* sid, const char* str) {
+  TX_ASSERT(sid != NULL);
+  TX_ASSERT(str != NULL);
+  sid->isset = 0;
+  unsigned v;
+  int n = str[0] == ':' ? read_hex16(str + 1, &v) : 0;
+  if (n == 0 || str[n + 1] != ':') return 0;
+  if (!ends_number_field((unsigned char)str[n + 2])) return 0;
+  ip6copy(sid, nullptr);
+  sid->group[3] = uint16_t(v);
+  sid->sbit = 48;
+  sid->ebit = 64;
+  sid->isset = 1;
+  return n + 2;
+}
 
 int parsesubnetline(const char* line, int delim, const char* file, int lineno) {
   TX_ASSERT(line != NULL);

@@ -1,4 +1,4 @@
-// The table of named subnets.
+// Subnet IDs and the table of named subnets.
 #pragma once
 
 #include <cstdio>
@@ -15,6 +15,17 @@ struct subnet_t {
   const char* file;  // where it is defined (not owned), or null
   int line;
 };
+
+// Reads the subnet ID field of a host line, a number such as :5: or the
+// name of a subnet, into sid; returns the characters read, 0 when there is
+// neither (after a warning for a bad number or an unknown name). Must not
+// be given a null sid.
+int subnetfromstr(ip6_t* sid, const char* str);
+// Reads a subnet ID in address form, ":" then 1 to 4 hex digits then ":",
+// followed by no letter, digit, - . _ : or /, into sid
+// (sbit 48, ebit 64); returns the characters read, 0 when the text is none
+// (sid unset). Must not be given a null sid or str.
+int subnetidfromstr(ip6_t* sid, const char* str);
 
 // Reads a subnet line (a name of at most 15 characters and a subnet ID of
 // the form :N:, then nothing but a comment), line lineno of file, and adds

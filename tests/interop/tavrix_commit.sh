@@ -14,7 +14,7 @@ require strace:strace md5sum:coreutils
 
 work=$(mktemp -d) || exit 1
 cleanup() {
-  chattr -R -a "$work" 2>/dev/null
+  chattr -R -a -i "$work" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -92,6 +92,30 @@ for when in 2 "$renames"; do
     fail "rename $when failing: no message naming the file: $(cat w.err)"
 done
 
+# A kernel without renameat2 (ENOSYS; a seccomp filter does the same):
+# old files are replaced after a backup, the new one made by a plain
+# rename.
+fresh
+run new.hosts -e inject=renameat2:error=ENOSYS
+check "no renameat2" "$status" 0 new
+
+# A folder that takes no new entry (read-only, or immutable for root): a
+# run that changes nothing needs none, one that changes a file fails and
+# leaves the old set.
+fresh
+chmod a-w w
+[ -w w ] && chattr +i w 2>/dev/null
+if [ -w w ] && ! lsattr -d w 2>/dev/null | grep -q '^[^ ]*i'; then
+  echo "SKIP: the read-only folder case: w stays writable and chattr +i does not work"
+else
+  run old.hosts
+  check "nothing to change in a read-only folder" "$status" 0 old
+  run new.hosts
+  check "changes in a read-only folder" "$status" 127 old
+fi
+chattr -i w 2>/dev/null
+chmod u+w w
+
 # A real refusal: an append-only file cannot be replaced.
 fresh
 if chattr +a w/zkr.0003 2>/dev/null; then
@@ -164,6 +188,41 @@ for folder in "$wd" "$wd/d1" "$wd/d2"; do
   sed -n '/^renameat2(/h; /^renameat2(/!H; ${x;p}' trace | grep -q "^fsync([0-9]*<$folder>)" ||
     fail "folder $folder is not synced after the last rename: $(cat trace)"
 done
+
+# A file edited in place (the same inode) by another process after the
+# run compared its first part: the run stops at its first comparing read
+# (SIGSTOP from strace), the file is edited, the run goes on. No byte the
+# other process wrote may reach the new file: the run fails instead.
+mkdir race && for i in $(seq 1 3000); do printf 'h%d ::%x :1:\n' "$i" "$i"; done > race/old.hosts
+{ cat race/old.hosts; echo 'last ::ffff :1:'; } > race/new.hosts
+(cd race && "$tavrix" -w -r -b 64 -p 2001:db8::/48 old.hosts) || fail "race: the old file"
+# The reads of the dynamic loader come first.
+printf 'a ::1 :1:\n' > race/tiny
+"${strace[@]}" -o trace -e trace=pread64 "$tavrix" -r -b 64 -p 2001:db8::/48 race/tiny > /dev/null
+first=$(($(grep -c '^pread64(' trace) + 1))
+(cd race && exec "${strace[@]}" -o "$work/race.trace" -e trace=pread64 \
+   -e inject=pread64:signal=SIGSTOP:when="$first" \
+   "$tavrix" -w -r -b 64 -p 2001:db8::/48 new.hosts) 2> race.err &
+tracer=$!
+# strace notes the stop in its trace once the run is stopped.
+stopped=false
+for _ in $(seq 1 600); do
+  grep -q 'stopped by SIGSTOP' race.trace 2>/dev/null && stopped=true && break
+  sleep 0.05
+done
+printf EDITED | dd of=race/zkr.0001 bs=1 seek=10 conv=notrunc status=none
+# A run that never stopped is ended, so that it cannot stop for ever later.
+pid=$(cat "/proc/$tracer/task/$tracer/children" 2>/dev/null)
+if [ -n "$pid" ]; then
+  if $stopped; then kill -CONT "${pid%% *}"; else kill -KILL "${pid%% *}"; fi
+fi
+wait "$tracer"
+status=$?
+$stopped || fail "race: the run did not stop at its first read"
+[ "$status" -eq 127 ] || fail "race: status $status, expected 127"
+grep -qx 'tavrix: error writing zkr.0001: another process changed the old file during the run' \
+  race.err || fail "race: message: $(cat race.err)"
+[ "$(find race -name '.tavrix.*' | wc -l)" -eq 0 ] || fail "race: temporaries left"
 
 [ "$failures" -eq 0 ] && echo "commit: all checks passed"
 [ "$failures" -eq 0 ]

@@ -11,6 +11,14 @@ $ tavrix -R 2001:db8::/32 >/dev/full
 |tavrix: error writing standard output: No space left on device
 |tavrix: error writing standard output: No space left on device
 |tavrix: error writing standard output: No space left on device
+|tavrix: no update was written
+|tavrix: error writing standard output: No space left on device
+--- status 127
+
+=== a forward run on a full device ends at the first record that cannot be written, not at the end of its input
+$ (for i in $(seq 1 5000); do printf 'host%d ::%x :1:\n' $i $i; done; echo 'bad ::1 :zz:') > hosts
+$ tavrix -f -p 2001:db8::/48 hosts >/dev/full
+--- stderr
 |tavrix: error writing standard output: No space left on device
 --- status 127
 

@@ -38,6 +38,22 @@ $ tavrix -d -r -b 64 -t 1h -p 2001:db8::/48 hosts
 |update add 2.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.1.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa. 	3600	IN PTR b.example.com.
 |send
 
+=== -d -r -b 128: every address is a reverse zone of its own, one message each; -b 124 puts two in one
+$ tavrix -d -r -b 128 -p 2001:db8::/48 hosts
+$ tavrix -d -r -b 124 -p 2001:db8::/48 hosts | grep -c '^send$'
+--- file hosts
+|a ::1 :1:
+|b ::2 :1:
+--- stdout
+|update add a.example.com. 	86400	IN AAAA 2001:db8:0:1::1
+|update add b.example.com. 	86400	IN AAAA 2001:db8:0:1::2
+|send
+|update add 1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.1.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa. 	86400	IN PTR a.example.com.
+|send
+|update add 2.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.1.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa. 	86400	IN PTR b.example.com.
+|send
+|2
+
 === -d -r: an empty -P deletes the AAAA set only; -l picks the host of PTR updates as of AAAA updates
 $ tavrix -d -r -P '' -p 2001:db8::/48 hosts
 $ tavrix -d -r -l www -p 2001:db8::/48 hosts

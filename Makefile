@@ -27,7 +27,7 @@ deps:
 example:
 	cmake -S . -B $(BUILD)-example -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
 	cmake --build $(BUILD)-example -j$(JOBS) --target tavrix
-	$(BUILD)-example/tavrix -S -b 64 -p 2001:db8::/48 examples/hosts
+	$(BUILD)-example/tavrix -S -b 64 -p 2001:db8:1::/48 -p 2001:db8:2::/48 examples/hosts
 
 check: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)

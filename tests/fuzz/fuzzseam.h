@@ -41,7 +41,7 @@ inline void fuzz_start_quiet() {
 // anything else (an assertion aborts before this) is a finding.
 inline void fuzz_check_status(int status) {
   if (status != TX_EXIT_OK && status != TX_EXIT_USAGE && status != TX_EXIT_PARTIAL &&
-      status != TX_EXIT_POOL && status != TX_EXIT_FATAL) {
+      status != TX_EXIT_POOL && status != TX_EXIT_CHANGES && status != TX_EXIT_FATAL) {
     fprintf(stderr, "unexpected exit status %d\n", status);
     abort();
   }

@@ -1,6 +1,8 @@
 // A whole host file, any bytes, read and turned into records under one of a
 // few fixed command lines chosen by the first byte; output goes to
-// /dev/null. Every way the run ends must be one of tavrix's statuses.
+// /dev/null. Every way the run ends must be one of tavrix's statuses. Two
+// command lines take the input for the new version of a fixed old host
+// file, whose change becomes update commands.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -13,7 +15,10 @@ namespace {
 
 using argv_t = std::array<const char*, 16>;
 
-const std::array<argv_t, 9> command_lines = {{
+// Stands for the path of the old host file in a command line.
+const char* const old_file = "OLD";
+
+const std::array<argv_t, 11> command_lines = {{
     {"tavrix", "-f", "-p", "2001:db8::/48"},
     {"tavrix", "-r", "-b", "64", "-p", "2001:db8::/48"},
     {"tavrix", "-d", "-p", "2001:db8::/48", "-P", "2001:db8:1::/48", "-P", ""},
@@ -24,12 +29,35 @@ const std::array<argv_t, 9> command_lines = {{
     {"tavrix", "-d", "-l", "www", "-D", "-p", "2001:db8::/64", "-P", "2001:db8::/64"},
     {"tavrix", "-d", "-r", "-b", "64", "-o", "example.org", "-p", "2001:db8::/48", "-P",
      "2001:db8:1::/48"},
+    {"tavrix", "-d", "-r", "-p", "2001:db8::/48", "-F", old_file},
+    {"tavrix", "-n", "-d", "-r", "-b", "64", "-A", "-p", "2001:db8::/48", "-F", old_file},
 }};
+
+// A host file that the seeds' hosts change in many ways.
+const char old_hosts[] =
+    "%%SUBNET\n"
+    "lan :1:\n"
+    "%%SCOPE\n"
+    "lab lab lab.example.com. 2001:db8::/48\n"
+    "%%HOST\n"
+    "www ::1 :1:\n"
+    "mail <1h> 00:16:3e:00:00:25 lan\n"
+    "ns ::53 lan [lab]\n"
+    "old <5m> 3c52.8200.0002 :2: [*]\n";
+char old_path[4096];
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz_start_quiet();
+  const char* dir = getenv("TMPDIR");
+  snprintf(old_path, sizeof old_path, "%s/hostfile_fuzz_old.XXXXXX",
+           dir != nullptr && *dir != '\0' ? dir : "/tmp");
+  int fd = mkstemp(old_path);
+  if (fd < 0) abort();
+  close(fd);
+  fuzz_write_file(old_path, reinterpret_cast<const unsigned char*>(old_hosts),
+                  sizeof old_hosts - 1);
   return 0;
 }
 
@@ -43,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int argc = 0;
   for (const char* a : chosen) {
     if (a == nullptr) break;
-    argv[argc++] = const_cast<char*>(a);
+    argv[argc++] = a == old_file ? old_path : const_cast<char*>(a);
   }
   argv[argc++] = const_cast<char*>(path);
 

@@ -1,6 +1,7 @@
 #include "filep.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -335,6 +336,14 @@ int open_descriptors() {
   return count - 1;  // the one of the listing
 }
 
+// The limit under which exactly spare descriptor numbers are unused: the
+// descriptors inherited need not be the lowest ones.
+rlim_t limit_leaving_free(int spare) {
+  int fd = 0;
+  for (; spare > 0; fd++) spare -= fcntl(fd, F_GETFD) == -1 && errno == EBADF;
+  return rlim_t(fd);
+}
+
 TEST_F(Pool, EveryFolderDescriptorIsGivenBackAndLeftoversOfGoneRunsAreRemoved) {
   const char* folders[] = {"d1", "d2", "d3", "d4"};
   for (const char* f : folders) {
@@ -347,7 +356,7 @@ TEST_F(Pool, EveryFolderDescriptorIsGivenBackAndLeftoversOfGoneRunsAreRemoved) {
     SCOPED_TRACE(run);
     // 8 descriptors to spare: the streams share them with the folder locks.
     struct rlimit low = saved_;
-    low.rlim_cur = before + 8;
+    low.rlim_cur = limit_leaving_free(8);
     ASSERT_GT(init_with_limit(low.rlim_cur), 0);
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
     for (int round = 0; round < 2; round++) {

@@ -37,20 +37,23 @@ void folder_of(const char* path, char* buf, size_t size) {
 }
 
 // Removes what runs that are gone left in a folder whose lock we hold.
+// The entries are read through the lock's own descriptor: a second one
+// may not be there to take when the pool has used up the limit.
 void remove_leftovers(int dirfd, const char* folder) {
-  int fd = dup(dirfd);
-  DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
-  if (dir == nullptr) {
-    if (fd >= 0) close(fd);
-    return;
+  alignas(dirent64) char buf[4096];
+  ssize_t n = lseek(dirfd, 0, SEEK_SET) == 0 ? 1 : -1;
+  while (n > 0 && (n = getdents64(dirfd, buf, sizeof buf)) > 0) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const dirent64*>(buf + at);
+      at += e->d_reclen;
+      if (strncmp(e->d_name, TEMP_PREFIX, sizeof TEMP_PREFIX - 1) != 0) continue;
+      if (unlinkat(dirfd, e->d_name, 0) != 0 && errno != ENOENT)
+        out_warning("cannot remove the temporary %s/%s: %s\n", folder, e->d_name,
+                    strerror(errno));
+    }
   }
-  while (const dirent* e = readdir(dir)) {
-    if (strncmp(e->d_name, TEMP_PREFIX, sizeof TEMP_PREFIX - 1) != 0) continue;
-    if (unlinkat(dirfd, e->d_name, 0) != 0 && errno != ENOENT)
-      out_warning("cannot remove the temporary %s/%s: %s\n", folder, e->d_name,
-                  strerror(errno));
-  }
-  closedir(dir);
+  if (n < 0)
+    out_warning("cannot look for temporaries in %s: %s\n", folder, strerror(errno));
 }
 
 // Closes fd and returns -1, keeping errno.

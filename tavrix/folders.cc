@@ -66,7 +66,7 @@ int fail_closing(int fd) {
 
 }  // namespace
 
-int folder_lock(const char* path) {
+int folder_lock(const char* path, bool tidy) {
   char name[PATH_MAX];
   folder_of(path, name, sizeof name);
   int fd = open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -91,7 +91,7 @@ int folder_lock(const char* path) {
     errno = ENOMEM;
     return fail_closing(fd);
   }
-  if (rc == 0) remove_leftovers(fd, name);
+  if (rc == 0 && tidy) remove_leftovers(fd, name);
   folders[size_t(folder_count)] = folder_t{st.st_dev, st.st_ino, fd, copy, false};
   return folder_count++;
 }

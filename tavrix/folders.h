@@ -9,8 +9,8 @@
 // folder twice, whatever name the folder is given.
 //
 // On taking a lock, folder_lock removes every temporary (TEMP_PREFIX) in
-// the folder: they are what runs killed there left, as no run still going
-// can own one. A file system without locks (ENOLCK, EOPNOTSUPP) is written
+// the folder unless told to leave them (a dry run changes nothing): they
+// are what runs killed there left, as no run still going can own one. A file system without locks (ENOLCK, EOPNOTSUPP) is written
 // unlocked, and then its temporaries are left alone.
 #pragma once
 
@@ -18,9 +18,10 @@
 constexpr int FOLDER_MAX = 160;
 
 // Locks the folder of path (".": a bare name) unless the run holds it
-// already; returns its index, or -1 with errno set when it cannot be
-// opened or locked. Must not be given more than FOLDER_MAX folders.
-int folder_lock(const char* path);
+// already, removing dead runs' temporaries there when tidy; returns its
+// index, or -1 with errno set when it cannot be opened or locked. Must
+// not be given more than FOLDER_MAX folders.
+int folder_lock(const char* path, bool tidy);
 // Notes that a name in folder index changed, so that it is synced.
 void folder_mark(int index);
 // Syncs every marked folder (a file system that cannot sync a folder,

@@ -26,16 +26,16 @@ class Folders : public InTempDir {
 TEST_F(Folders, OneFolderUnderTwoNamesIsOneLock) {
   ASSERT_EQ(mkdir("d", 0755), 0);
   ASSERT_EQ(symlink("d", "alias"), 0);
-  int here = folder_lock("zkr.1");
-  int d = folder_lock("d/zkr.1");
+  int here = folder_lock("zkr.1", true);
+  int d = folder_lock("d/zkr.1", true);
   ASSERT_GE(here, 0);
   ASSERT_GE(d, 0);
   EXPECT_NE(here, d);
-  EXPECT_EQ(folder_lock("alias/zkr.2"), d);
-  EXPECT_EQ(folder_lock("./zkr.2"), here);
+  EXPECT_EQ(folder_lock("alias/zkr.2", true), d);
+  EXPECT_EQ(folder_lock("./zkr.2", true), here);
   EXPECT_STREQ(folder_name(here), ".");
   EXPECT_STREQ(folder_name(d), "d");
-  EXPECT_EQ(folder_lock("missing/zkr.1"), -1);
+  EXPECT_EQ(folder_lock("missing/zkr.1", true), -1);
   EXPECT_EQ(errno, ENOENT);
 }
 
@@ -49,7 +49,7 @@ TEST_F(Folders, TheLockHeldElsewhereIsWaitedForAndLeftoversGoOnlyUnderIt) {
   ASSERT_EQ(flock(other, LOCK_EX), 0);
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
-  if (pid == 0) _exit(folder_lock("zkr.1") >= 0 && access(".tavrix.gone1", F_OK) != 0 ? 0 : 1);
+  if (pid == 0) _exit(folder_lock("zkr.1", true) >= 0 && access(".tavrix.gone1", F_OK) != 0 ? 0 : 1);
   usleep(100000);
   EXPECT_EQ(access(".tavrix.gone1", F_OK), 0);
   ASSERT_EQ(flock(other, LOCK_UN), 0);
@@ -62,8 +62,8 @@ TEST_F(Folders, TheLockHeldElsewhereIsWaitedForAndLeftoversGoOnlyUnderIt) {
 
 TEST_F(Folders, OnlyMarkedFoldersAreSyncedAndAFailureNamesTheFolder) {
   ASSERT_EQ(mkdir("d", 0755), 0);
-  int here = folder_lock("zkr.1");
-  int d = folder_lock("d/zkr.1");
+  int here = folder_lock("zkr.1", true);
+  int d = folder_lock("d/zkr.1", true);
   {
     fake_fs fake({{FAKE_FSYNC, 1, 0, EIO}});
     EXPECT_EQ(folder_sync_marked(), -1);

@@ -348,7 +348,7 @@ FILE* outfile_open(outfile_t* f, const char* file) {
     FILE* fp = fopen(settings.dryrun ? "/dev/null" : f->path, open_mode);
     return fp != nullptr ? fp : abandon(f);
   }
-  f->folder = folder_lock(f->path);
+  f->folder = folder_lock(f->path, !settings.dryrun);
   if (f->folder < 0) return abandon(f);
   // Another run may have replaced the file while we waited for the lock.
   exists = stat(f->path, &st) == 0;

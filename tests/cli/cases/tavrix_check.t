@@ -154,8 +154,8 @@ $ tavrix -n -R 2001:db8::/48 2>&1 | head -1; ls
 |Couldn't open inputfile missing for reading
 |tavrix: no update was written
 
-=== -n with -w or -a touches no file and says with status 4 that one would change
-$ cp hosts old && tavrix -w -b 64 -p 2001:db8::/48 hosts && echo 'c ::c :2:' >> hosts
+=== -n with -w or -a touches no file, not even a killed run's temporary, and says with status 4 that one would change
+$ cp hosts old && tavrix -w -b 64 -p 2001:db8::/48 hosts && echo 'c ::c :2:' >> hosts && touch .tavrix.killed
 $ stat -c '%n %i %y' zk* > before
 $ tavrix -n -w -b 64 -p 2001:db8::/48 old; echo "status $?"
 $ tavrix -n -w -b 64 -p 2001:db8::/48 hosts; echo "status $?"
@@ -174,6 +174,7 @@ $ stat -c '%n %i %y' zk* | cmp - before && ls -A
 |would be appended to zkd.example.com. (+3 -0 lines)
 |would be appended to zkr.0001 (+2 -0 lines)
 |would be created zkr.0002 (+1 -0 lines)
+|.tavrix.killed
 |before
 |hosts
 |old

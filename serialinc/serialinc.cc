@@ -21,7 +21,7 @@ void si_assert_fail(const char* cond, const char* file, int line, const char* fu
   abort();
 }
 
-static constexpr std::array<const char*, 10> incerrmsgs = {
+static constexpr std::array<const char*, 11> incerrmsgs = {
     "couldn't open zone file for modifying",
     "unexpected end of file",
     "no serial number found in zone file",
@@ -32,6 +32,7 @@ static constexpr std::array<const char*, 10> incerrmsgs = {
     "zone file was replaced by another program each time its lock was taken",
     "more than 16 SOA records in zone file",
     "error on writing the widened zone file beside the old one",
+    "the widened zone file replaced the old one, but its folder could not be synced",
 };
 
 const char* incerrmsg(int code) {
@@ -282,7 +283,8 @@ static bool syncfolder(const char* path) {
 // Writes the file of fd anew beside it with serial in every SOA record,
 // with the old file's mode, owner and group, and renames it over path
 // while path still names the locked file. On failure the old file stays
-// and the temporary is removed.
+// and the temporary is removed, except SI_ENOSYNC: the new file is in
+// place, but the rename may not be on the disk yet.
 static int writewidened(FILE* fp, int fd, const char* path, const struct stat& st,
                         const soascan_t& scan, serial_t serial) {
   // A symbolic link stays: the file it points to is replaced.
@@ -304,7 +306,7 @@ static int writewidened(FILE* fp, int fd, const char* path, const struct stat& s
   if (rc == 0 && !islive(fd, path)) rc = SI_EREPLACED;
   if (rc == 0 && rename(temp, target) != 0) rc = SI_EWIDEN;
   if (rc != 0) unlink(temp);
-  else if (!syncfolder(target)) rc = SI_EWIDEN;
+  else if (!syncfolder(target)) rc = SI_ENOSYNC;
   return rc;
 }
 

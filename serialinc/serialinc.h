@@ -48,6 +48,7 @@ enum : int {
   SI_EREPLACED = -8, // the file was replaced each time its lock was taken
   SI_ETOOMANY = -9,  // more than SOA_MAX SOA records
   SI_EWIDEN = -10,   // the widened copy could not be written or renamed
+  SI_ENOSYNC = -11,  // the widened copy is in place, its folder not synced
 };
 // The message of one of the codes above. Must not be given any other code.
 const char* incerrmsg(int code);

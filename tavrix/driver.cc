@@ -48,22 +48,7 @@ int rundriver(int argc, char** argv, int first) {
     finish_stdout();
     return run_incomplete ? TX_EXIT_PARTIAL : TX_EXIT_OK;
   }
-  // The host ID fills bits 64 to 127: it would overwrite the end of a longer
-  // prefix and give addresses outside it. -R, above, takes any length.
-  for (prfx_t* e = prfxfirst(); e != nullptr; e = prfxnext()) {
-    if (e->prefix != nullptr && ip6getmask(e->prefix) > 64) {
-      char text[64];
-      usagef("a prefix for host addresses may be at most 64 bits long: %s",
-             ip6tostr(text, sizeof text, e->prefix));
-    }
-  }
-  if (prfxcount() == 0)
-    usage("no prefix given: a run that writes records needs -p, -6, or -P with -d");
   if (!settings.forward && !settings.reverse) settings.forward = settings.reverse = 1;
-  if (settings.zonefiles && settings.writemode == 0)
-    usage("option -z names the reverse files of -w and -a");
-  if (settings.zonefiles && !settings.reverse)
-    usage("option -z names reverse files, which a run with -f alone does not write");
   if (settings.reverse) {
     int smallest = 128;
     for (prfx_t* e = prfxfirst(); e != nullptr; e = prfxnext())

@@ -342,12 +342,26 @@ static void check_combinations(const bool* given) {
   bool reverse = settings.reverse || (!settings.forward && !settings.ddns);
   bool forward = settings.forward || !settings.reverse;
   if (seen('b') && !reverse) usage("option -b has no effect: the run writes no reverse records");
+  if (seen('z') && settings.writemode == 0) usage("option -z names the reverse files of -w and -a");
+  if (seen('z') && !reverse)
+    usage("option -z names reverse files, which a run with -f alone does not write");
   for (const char* o = "sS"; *o != '\0'; o++)
     if (seen(*o) && !forward)
       usagef("option -%c has no effect: the run writes no forward records", *o);
   if (settings.comment != '\0' && settings.comment == settings.delim)
     usagef("the comment character and the delimiter may not be the same: both are '%c'",
            settings.comment);
+  // The host ID fills bits 64 to 127: it would overwrite the end of a longer
+  // prefix and give addresses outside it. -R, above, takes any length.
+  for (prfx_t* e = prfxfirst(); e != nullptr; e = prfxnext()) {
+    if (e->prefix != nullptr && ip6getmask(e->prefix) > 64) {
+      char text[64];
+      usagef("a prefix for host addresses may be at most 64 bits long: %s",
+             ip6tostr(text, sizeof text, e->prefix));
+    }
+  }
+  if (prfxcount() == 0)
+    usage("no prefix given: a run that writes records needs -p, -6, or -P with -d");
 }
 
 int parseoptions(int argc, char** argv) {

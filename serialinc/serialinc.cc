@@ -1,6 +1,7 @@
 #include "serialinc.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -280,19 +281,78 @@ static bool syncfolder(const char* path) {
   return close(fd) == 0 && ok;
 }
 
+namespace {
+
+// -U's temporary beside the zone while it exists: a signal that ends the
+// process removes it, so that an interrupted run leaves the folder as it
+// found it.
+char pending_temp[PATH_MAX + sizeof ".serialinc.XXXXXX"];
+volatile sig_atomic_t temp_exists = 0;
+constexpr std::array<int, 12> ending_signals = {SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE,
+                                                SIGALRM, SIGTERM, SIGUSR1, SIGUSR2,
+                                                SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+
+void remove_temp_and_end(int sig) {
+  if (temp_exists) unlink(pending_temp);
+  // The handler was reset on entry: the signal ends the process as it would have.
+  raise(sig);
+}
+
+// Catches the ending signals for its lifetime; a signal the caller
+// ignores (nohup) stays ignored.
+struct temp_signals {
+  std::array<struct sigaction, ending_signals.size()> saved{};
+  std::array<bool, ending_signals.size()> caught{};
+  sigset_t set;
+
+  temp_signals() {
+    struct sigaction sa = {};
+    sa.sa_handler = remove_temp_and_end;
+    sa.sa_flags = SA_RESETHAND;
+    sigemptyset(&set);
+    for (int sig : ending_signals) sigaddset(&set, sig);
+    sa.sa_mask = set;
+    for (size_t i = 0; i < ending_signals.size(); ++i)
+      caught[i] = sigaction(ending_signals[i], nullptr, &saved[i]) == 0 &&
+                  saved[i].sa_handler != SIG_IGN &&
+                  sigaction(ending_signals[i], &sa, nullptr) == 0;
+  }
+  ~temp_signals() {
+    temp_exists = 0;
+    for (size_t i = 0; i < ending_signals.size(); ++i)
+      if (caught[i]) sigaction(ending_signals[i], &saved[i], nullptr);
+  }
+  temp_signals(const temp_signals&) = delete;
+  temp_signals& operator=(const temp_signals&) = delete;
+
+  // Makes the temporary for target, named in pending_temp; no signal can
+  // come between its creation and its note. Returns its descriptor or -1.
+  int make(const char* target) {
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &set, &before);
+    snprintf(pending_temp, sizeof pending_temp, "%s.serialinc.XXXXXX", target);
+    const int tfd = mkostemp(pending_temp, O_CLOEXEC);
+    temp_exists = tfd >= 0;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    return tfd;
+  }
+};
+
+}  // namespace
+
 // Writes the file of fd anew beside it with serial in every SOA record,
 // with the old file's mode, owner and group, and renames it over path
-// while path still names the locked file. On failure the old file stays
-// and the temporary is removed, except SI_ENOSYNC: the new file is in
-// place, but the rename may not be on the disk yet.
+// while path still names the locked file. On failure, or a signal that
+// ends the process before the rename, the old file stays and the
+// temporary is removed, except SI_ENOSYNC: the new file is in place, but
+// the rename may not be on the disk yet.
 static int writewidened(FILE* fp, int fd, const char* path, const struct stat& st,
                         const soascan_t& scan, serial_t serial) {
   // A symbolic link stays: the file it points to is replaced.
   char target[PATH_MAX];
-  char temp[PATH_MAX + sizeof ".serialinc.XXXXXX"];
   if (realpath(path, target) == nullptr) return SI_EWIDEN;
-  snprintf(temp, sizeof temp, "%s.serialinc.XXXXXX", target);
-  const int tfd = mkostemp(temp, O_CLOEXEC);
+  temp_signals guard;
+  const int tfd = guard.make(target);
   if (tfd < 0) return SI_EWIDEN;
   // The owner and group where the process may set them, else the group
   // alone; a file that stays ours is no failure.
@@ -304,9 +364,12 @@ static int writewidened(FILE* fp, int fd, const char* path, const struct stat& s
   else close(tfd);
   int rc = ok ? 0 : SI_EWIDEN;
   if (rc == 0 && !islive(fd, path)) rc = SI_EREPLACED;
-  if (rc == 0 && rename(temp, target) != 0) rc = SI_EWIDEN;
-  if (rc != 0) unlink(temp);
-  else if (!syncfolder(target)) rc = SI_ENOSYNC;
+  // A signal during the rename finds the name gone: the handler's unlink
+  // fails, and the file is the new one.
+  if (rc == 0 && rename(pending_temp, target) != 0) rc = SI_EWIDEN;
+  if (rc != 0) unlink(pending_temp);
+  temp_exists = 0;
+  if (rc == 0 && !syncfolder(target)) rc = SI_ENOSYNC;
   return rc;
 }
 

@@ -1,7 +1,8 @@
 #!/bin/bash
 # serialinc -U when the disk fails it, with faults injected by strace: a
-# rename that fails leaves the old file and no temporary; a folder that
-# cannot be synced after the rename says that the new file is in place.
+# rename that fails, or a signal before it, leaves the old file and no
+# temporary; a folder that cannot be synced after the rename says that the
+# new file is in place.
 #
 # usage: bash serialinc_faults.sh BINDIR SRCDIR
 set -u
@@ -39,6 +40,7 @@ case_ "a failed rename" rename:error=EIO 2 2 \
 # The first fsync is the temporary's, the second the folder's.
 case_ "a failed folder sync" fsync:error=EIO:when=2 2 3 \
   "error -11:  the widened zone file replaced the old one, but its folder could not be synced"
+case_ "SIGTERM before the rename" fsync:signal=SIGTERM:when=1 143 2 ""
 
-[ "$failures" -eq 0 ] && echo "a failed rename keeps the old file, a failed folder sync says the new one is in place"
+[ "$failures" -eq 0 ] && echo "a failed rename or a signal keeps the old file, a failed folder sync says the new one is in place"
 exit $((failures > 0))

@@ -168,32 +168,49 @@ bool check_name(const hostline_t* hl, const char* file, int line) {
 // line must go on from the host's owner (a blank or a tab first, so that
 // no owner name and no $ directive reaches column 0), and hold no comment
 // character of the host file outside double quotes, which zone files do
-// not take. An empty line adds nothing and is let be. False after the
-// messages of a bad line.
+// not take. Quotes must close on their line and parentheses within the
+// host's text (outside quotes and zone-file comments), as the records of
+// the next host would else become part of these. An empty line adds
+// nothing and is let be. False after the messages of a bad line.
 bool check_extra(const char* extra, const char* file, int hostline) {
   int line = hostline + 1;
+  int depth = 0;
+  int opened = 0;  // the line of the outermost open parenthesis
+  auto refuse = [file](int at, const char* what) {
+    errmsg("parsehostfile(): continuation line %d in %s %s\n", at, file, what);
+    bad_line("hostline");
+    return false;
+  };
   for (const char* p = extra; *p != '\0'; line++) {
-    if (*p != '\n' && *p != ' ' && *p != '\t') {
-      errmsg("parsehostfile(): continuation line %d in %s does not begin with a blank or a "
-             "tab after \"^\"\n", line, file);
-      bad_line("hostline");
-      return false;
-    }
+    if (*p != '\n' && *p != ' ' && *p != '\t')
+      return refuse(line, "does not begin with a blank or a tab after \"^\"");
     bool quoted = false;
+    bool zone_comment = false;
     for (; *p != '\0' && *p != '\n'; p++) {
       if (*p == '\\' && p[1] != '\0' && p[1] != '\n') {
         p++;  // an escaped character, such as the \# of RFC 3597
-      } else if (*p == '"') {
-        quoted = !quoted;
       } else if (*p == settings.comment && !quoted) {
         errmsg("parsehostfile(): continuation line %d in %s holds the comment character '%c' "
                "outside double quotes\n", line, file, settings.comment);
         bad_line("hostline");
         return false;
+      } else if (zone_comment) {
+      } else if (*p == '"') {
+        quoted = !quoted;
+      } else if (quoted) {
+      } else if (*p == ';') {
+        zone_comment = true;
+      } else if (*p == '(') {
+        if (depth++ == 0) opened = line;
+      } else if (*p == ')' && --depth < 0) {
+        return refuse(line, "closes a parenthesis that is not open");
       }
     }
+    if (quoted) return refuse(line, "leaves a double quote open");
     if (*p == '\n') p++;
   }
+  if (depth > 0)
+    return refuse(opened, "opens a parenthesis that no continuation line of the host closes");
   return true;
 }
 

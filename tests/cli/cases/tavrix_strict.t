@@ -236,6 +236,37 @@ $ tavrix -f -S -p 2001:db8::/48 good
 |parsehostfile(): continuation line 2 in bad holds the comment character '#' outside double quotes
 |tavrix: error parsing hostline in bad line 1
 
+=== quotes close on their line and parentheses within the host's continuation lines: the next host's records must not become this one's text
+$ tavrix -f -S -p 2001:db8::/48 bad; echo "status $?"
+$ tavrix -f -S -p 2001:db8::/48 good
+--- file bad
+|mail ::1 :1:
+|^	IN TXT ( "a"
+|www ::2 :1:
+|^	)
+|ftp ::3 :1:
+|^	IN TXT "open
+|ns ::4 :1:
+|^	IN TXT ("a" ; comment )
+--- file good
+|mail ::1 :1:
+|^	IN TXT ( "a"
+|^	  "b ( c" \) ) ; (
+--- stdout
+|status 127
+|mail                 		IN  AAAA	2001:db8:0:1::1 
+|	IN TXT ( "a"
+|	  "b ( c" \) ) ; (
+--- stderr
+|parsehostfile(): continuation line 2 in bad opens a parenthesis that no continuation line of the host closes
+|tavrix: error parsing hostline in bad line 1
+|parsehostfile(): continuation line 4 in bad closes a parenthesis that is not open
+|tavrix: error parsing hostline in bad line 3
+|parsehostfile(): continuation line 6 in bad leaves a double quote open
+|tavrix: error parsing hostline in bad line 5
+|parsehostfile(): continuation line 8 in bad opens a parenthesis that no continuation line of the host closes
+|tavrix: error parsing hostline in bad line 7
+
 === subnet names longer than 15 characters are refused, never cut
 $ tavrix -f -S -p 2001:db8::/48 hosts
 --- file hosts

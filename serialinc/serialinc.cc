@@ -158,9 +158,10 @@ static bool writefield(FILE* fp, serial_t serial, long width) {
 }
 
 // The width a field needs for serial in place: 10 at least, and a blank
-// between the number and what follows it, unless nothing does.
+// between the number and what follows it, unless that is a comment, the
+// record's closing parenthesis or nothing.
 static long neededwidth(const soaserial_t& soa, serial_t serial) {
-  const long digits = decimaldigits(serial) + (soa.endsfile ? 0 : 1);
+  const long digits = decimaldigits(serial) + (soa.needsblank ? 1 : 0);
   return digits > 10 ? digits : 10;
 }
 // Clears O_NONBLOCK from fd's status flags, given as F_GETFL returned

@@ -300,7 +300,9 @@ int scanserials(FILE* fp, soascan_t* scan, bool all) {
     if (soa.digits == 0) return SI_ENOSERIAL;
     ++scan->count;
     skipspace(fp);
-    soa.endsfile = feof(fp) != 0;
+    const int next = getc(fp);
+    soa.needsblank = next != EOF && next != ';' && next != ')';
+    if (next != EOF && ungetc(next, fp) == EOF) return SI_EWRITE;
     const long end = ftell(fp);
     if (end < 0) return SI_EWRITE;
     soa.width = end - soa.start;

@@ -18,7 +18,7 @@ struct soaserial_t {
   long start = 0;         // offset of its first digit
   long digits = 0;        // how many digits it has
   long width = 0;         // the digits with all the white space after them
-  bool endsfile = false;  // nothing but white space follows it
+  bool needsblank = true; // what follows would join the digits (not a ';', a ')' or the end)
   serial_t value = 0;
 };
 

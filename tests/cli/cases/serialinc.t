@@ -179,7 +179,24 @@ $ serialinc -u db.max db.wide
 |Can not increment serial number in db.max
 |error -6:  serial number would exceed 4294967295
 |Can not increment serial number in db.wide
-|error -4:  not enough space left for serialno: field of 10 characters, 12 needed
+|error -4:  not enough space left for serialno: field of 10 characters, 11 needed
+--- status 2
+
+=== a field may be filled to its last byte where a comment follows, never where a number does
+$ serialinc -u db.comment db.next
+--- file db.comment
+|@ IN SOA ns. hm. (1000000000;serial
+| 3600 900 604800 86400 )
+--- file db.next
+|@ IN SOA ns. hm. ( 999999999 3600 900 604800 86400 )
+--- expect-file db.comment
+|@ IN SOA ns. hm. (1000000001;serial
+| 3600 900 604800 86400 )
+--- expect-file db.next
+|@ IN SOA ns. hm. ( 999999999 3600 900 604800 86400 )
+--- stderr
+|Can not increment serial number in db.next
+|error -4:  not enough space left for serialno: field of 10 characters, 11 needed (-U widens it)
 --- status 2
 
 === -u without files does nothing

@@ -168,11 +168,6 @@ void badline_note(const char* kind) {
   fatalmsg("error parsing %s in %s line %d\n", kind, shown_input(), diag_input.line);
 }
 
-void badline(const char* kind) {
-  badline_note(kind);
-  tx_exit(TX_EXIT_FATAL);
-}
-
 void logmsg(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);

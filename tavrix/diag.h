@@ -109,8 +109,6 @@ void linewarn(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // The summary of a bad line of the input being read: "PROGNAME: error
 // parsing KIND in FILE line N"; the caller ends the run later.
 void badline_note(const char* kind);
-// badline_note, then the run ends as errexit ends it.
-[[noreturn]] void badline(const char* kind);
 // A message on standard output.
 void logmsg(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // logmsg when settings.verbose is at least level; cut at 511 characters.

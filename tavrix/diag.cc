@@ -106,6 +106,8 @@ static bool errmsg_off = false;
 
 void errmsg_quiet(bool on) { errmsg_off = on; }
 
+bool errmsg_isquiet() { return errmsg_off; }
+
 void errmsg(const char* fmt, ...) {
   if (errmsg_off) return;
   va_list ap;

@@ -76,6 +76,8 @@ void errmsg(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // While on, errmsg and linewarn write nothing (a second reading of inputs
 // whose warnings the first one gave); errexit still does.
 void errmsg_quiet(bool on);
+// Whether errmsg_quiet is on: for warnings written other than by errmsg.
+bool errmsg_isquiet();
 
 // Writes at most max bytes of text into out (size bytes) so that no raw
 // control byte reaches a terminal and the quote around it stays whole: a

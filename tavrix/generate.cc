@@ -19,7 +19,7 @@
 #include "spool.h"
 
 // Stands in for the scope of prefixes that have none.
-static const scope_t default_scope = {"none", nullptr, nullptr, 0, nullptr};
+static const scope_t default_scope = {"none", nullptr, nullptr, 0, nullptr, nullptr, 0};
 
 // The record of a host's address on stdout or in its file.
 struct target_t {

@@ -296,6 +296,14 @@ void write_set(const deltafiles_t& all, size_t first, size_t end, const recset_t
   if (met != records || written != set->n) changed_between_readings();
 }
 
+// Warns of the scopes of the set just read that bind no prefix, unless a
+// bad line was found; returns the prefixes that lie in no scope of the set.
+unsigned warn_scopes() {
+  if (hostfile_badlines() > 0) return 0;
+  scopewarnscopes();
+  return prfxunscoped();
+}
+
 // The inputs [first, end) of a set and its prefixes that lie in no scope
 // of its files (prfxunscoped).
 struct setunscoped_t {
@@ -353,21 +361,12 @@ size_t delta_run(deltainput_t old, deltainput_t fresh, bool allowshrink) {
   gen_set_update_sink(collect);
   collecting = &r.old;
   read_set(all, oldfirst, freshfirst, true);
-  unsigned oldunscoped = 0;
-  if (hostfile_badlines() == 0) {
-    scopewarnscopes();
-    oldunscoped = prfxunscoped();
-  }
+  unsigned oldunscoped = warn_scopes();
   collecting = &r.fresh;
   read_set(all, freshfirst, freshend, true);
-  unsigned freshunscoped = 0;
-  if (hostfile_badlines() == 0) {
-    scopewarnscopes();
-    freshunscoped = prfxunscoped();
-  }
-  if (hostfile_badlines() == 0) {
+  unsigned freshunscoped = warn_scopes();
+  if (hostfile_badlines() == 0)
     warn_unscoped(all, {oldfirst, freshfirst, oldunscoped}, {freshfirst, freshend, freshunscoped});
-  }
   conflict_reset();
   settings.verbose = r.verbose;
   // A bad line ends the run once the reader has reported them all.

@@ -421,10 +421,21 @@ int parseoptions(int argc, char** argv) {
         break;
       case 'A': settings.allowshrink = 1; break;
       case ':': usagef("option \"-%c\" requires an argument\n", optopt);
-      default:
+      default: {
+        // A long option the parser refused is named as it was typed: its
+        // character code says nothing (0), or names the short option.
+        const char* arg = optind > 0 && optind <= argc ? argv[optind - 1] : "";
+        if (strncmp(arg, "--", 2) == 0) {
+          shown_t text;
+          if (optopt != 0 && strchr(arg, '=') != nullptr)
+            usagef("option \"%.*s\" takes no value\n", int(strchr(arg, '=') - arg),
+                   shown(&text, arg));
+          usagef("%s: unknown option \"%s\"\n", progname, shown(&text, arg));
+        }
         if (optopt >= 0x20 && optopt < 0x7f)
           usagef("%s: unknown option \"-%c\"\n", progname, optopt);
         usagef("%s: unknown option char \\x%x\n", progname, optopt);
+      }
     }
     seen[(unsigned char)c] = true;
   }

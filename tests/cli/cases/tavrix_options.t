@@ -78,12 +78,17 @@ $ tavrix -x 2>err; s=$?; head -4 err; exit $s
 |usage: tavrix -h|-V
 --- status 1
 
-=== an unknown long option reports its character code 0
-$ tavrix --nosuch 2>err; s=$?; head -2 err; exit $s
+=== an unknown long option is named as typed, and a value given to a long option that takes none is refused by name
+$ tavrix --nosuch 2>err; s=$?; head -1 err; echo "status $s"
+$ tavrix --verbose=2 -p 2001:db8::/48 2>err; s=$?; head -1 err; echo "status $s"
+$ tavrix "$(printf -- '--no\033such')" 2>err; s=$?; head -1 err; echo "status $s"
 --- stdout
-|tavrix error: tavrix: unknown option char \x0
-|
---- status 1
+|tavrix error: tavrix: unknown option "--nosuch"
+|status 1
+|tavrix error: option "--verbose" takes no value
+|status 1
+|tavrix error: tavrix: unknown option "--no\x1bsuch"
+|status 1
 
 === a non-printable option character is shown in hex
 $ tavrix $'-\x01' 2>err; s=$?; head -2 err; exit $s

@@ -512,10 +512,12 @@ int parsehoststream(FILE* fp, const char* name, generator_t gen) {
     }
     switch (section) {
       case section_t::scope: {
+        int before = scopecount();
         if (parsescopeline(line, settings.delim) <= 0) {
           bad_line("scopeline");
           break;
         }
+        if (scopecount() == before) break;  // the same scope again
         const char* domain = scopeget(scopecount() - 1)->domain;
         if (domain != nullptr && name_checkhost(name, lineno, domain, name_check(domain, true))) {
           bad_line("scopeline");

@@ -33,7 +33,9 @@ static void ip6fromanswer(ip6_t* ip, const addrinfo* ai) {
 
 int gen_ptr(int bits, const char* host) {
   ip6_t ip;
-  if (ip6fromstr(&ip, host) >= 0) {
+  // Only an address read whole is one; the options have refused operands
+  // with a "/" that are no prefix. Any other text is a host name.
+  if (ip6fromstr(&ip, host) == int(strlen(host))) {
     int length = bits >= 4 ? bits : ip6getmask(&ip);
     if (length >= 4)
       for (int j = length / 4 - 1; j >= 0; j--) fprintf(stdout, "%01x.", ip6getnibble(&ip, j));

@@ -383,6 +383,13 @@ ip6_t* ip6truncate(ip6_t* ip, int len) {
   return ip;
 }
 
+bool ip6bitspast(const ip6_t* ip) {
+  TX_ASSERT(ip != NULL && ip->isset);
+  ip6_t cut = *ip;
+  ip6truncate(&cut, ip->ebit);
+  return memcmp(cut.group, ip->group, sizeof ip->group) != 0;
+}
+
 int ip6fromint(ip6_t* ipv6, int s0, int s1, int s2, int s3, int s4, int s5, int s6, int s7,
                int mask) {
   TX_ASSERT(ipv6 != NULL);

@@ -88,6 +88,9 @@ int ip6append(ip6_t* ipa, const ip6_t* ipb);
 // Clears every bit from len (0..128) on and makes len the ebit; returns
 // ip, or null for a null or unset ip.
 ip6_t* ip6truncate(ip6_t* ip, int len);
+// Whether ip has a bit set at or past its ebit: a prefix written with more
+// bits than its length says. Must not be given a null or unset ip.
+bool ip6bitspast(const ip6_t* ip);
 // Sets the groups to the low 16 bits of s0..s7 as a prefix of length mask
 // (at most 128); returns 1. Must not be given a null ipv6.
 int ip6fromint(ip6_t* ipv6, int s0, int s1, int s2, int s3, int s4, int s5, int s6,

@@ -665,6 +665,35 @@ TEST_F(Ip6, Truncate) {
   EXPECT_EQ(empty.ebit, 128);
 }
 
+// A prefix whose address holds bits past its length: the bits at the
+// length itself count, the last one before it does not.
+TEST_F(Ip6, BitsPast) {
+  struct row {
+    const char* name;
+    groups_t groups;
+    int ebit;
+    bool past;
+  };
+  const row rows[] = {
+      {"2001:db8::/32", {0x2001, 0x0db8}, 32, false},
+      {"2001:db8:1::/32", {0x2001, 0x0db8, 1}, 32, true},
+      {"2001:db8:1::/48", {0x2001, 0x0db8, 1}, 48, false},
+      {"2001:db8:0:f000::/50", {0x2001, 0x0db8, 0, 0xf000}, 50, true},
+      {"2001:db8:0:c000::/50", {0x2001, 0x0db8, 0, 0xc000}, 50, false},
+      {"2001:db8:0:e000::/50", {0x2001, 0x0db8, 0, 0xe000}, 50, true},
+      {"2001:db8::/0", {0x2001, 0x0db8}, 0, true},
+      {"::/0", {}, 0, false},
+      {"8000::/1", {0x8000}, 1, false},
+      {"::1/127", {0, 0, 0, 0, 0, 0, 0, 1}, 127, true},
+      {"::1/128", {0, 0, 0, 0, 0, 0, 0, 1}, 128, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const ip6_t ip = make(r.groups, 0, r.ebit);
+    EXPECT_EQ(ip6bitspast(&ip), r.past);
+  }
+}
+
 TEST_F(Ip6, FromInt) {
   struct row {
     const char* name;

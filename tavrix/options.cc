@@ -139,34 +139,67 @@ static const char* shown(shown_t* buf, const char* arg) {
 
 // A prefix is read whole: an address, "/" and a length of digits only.
 // The address must start at bit 0: a text from a single ':' (a subnet or
-// host ID form) would make every address built from it wrong.
-bool prefixfromarg(ip6_t* prefix, const char* arg) {
+// host ID form) would make every address built from it wrong. Bits past
+// the length would be dropped unseen: 2001:db8:1::/32 is a typo for
+// 2001:db8::/32 or for 2001:db8:1::/48, and either reading is a guess.
+prefixfault_t prefixfromarg(ip6_t* prefix, const char* arg) {
   size_t addrlen = strspn(arg, "0123456789abcdefABCDEF:");
-  if (addrlen == 0 || arg[addrlen] != '/') return false;
+  if (addrlen == 0 || arg[addrlen] != '/') return prefixfault_t::form;
   const char* digits = arg + addrlen + 1;
   size_t ndigits = strspn(digits, "0123456789");
-  if (ndigits == 0 || ndigits > 3 || digits[ndigits] != '\0' || atoi(digits) > 128) return false;
-  return ip6fromstr(prefix, arg) == int(strlen(arg)) && ip6getsbit(prefix) == 0;
+  if (ndigits == 0 || ndigits > 3 || digits[ndigits] != '\0' || atoi(digits) > 128)
+    return prefixfault_t::form;
+  if (ip6fromstr(prefix, arg) != int(strlen(arg)) || ip6getsbit(prefix) != 0)
+    return prefixfault_t::form;
+  return ip6bitspast(prefix) ? prefixfault_t::bitspast : prefixfault_t::none;
+}
+
+// A prefix as the options and -R operands refuse it, quoting the value.
+[[noreturn]] static void refuse_prefix(const char* arg, prefixfault_t fault) {
+  shown_t buf;
+  if (fault == prefixfault_t::bitspast) {
+    ip6_t prefix;
+    prefixfromarg(&prefix, arg);
+    int length = ip6getmask(&prefix);
+    ip6truncate(&prefix, length);
+    char cut[64];
+    usagef("illegal prefix \"%s\": the address has bits set past its length /%d (the /%d "
+           "it lies in is %s)",
+           shown(&buf, arg), length, length, ip6tosqueezedstr(cut, sizeof cut, &prefix, 1));
+  }
+  usagef("illegal prefix \"%s\": a prefix is an IPv6 address, \"/\" and a length, as in "
+         "2001:db8::/48", shown(&buf, arg));
 }
 
 static void add_prefix(const char* arg, int action) {
   ip6_t prefix;
-  if (!prefixfromarg(&prefix, arg)) {
-    shown_t buf;
-    usagef("illegal prefix \"%s\": a prefix is an IPv6 address, \"/\" and a length, as in "
-           "2001:db8::/48", shown(&buf, arg));
-  }
+  prefixfault_t fault = prefixfromarg(&prefix, arg);
+  if (fault != prefixfault_t::none) refuse_prefix(arg, fault);
   prfxput(&prefix, action);
+}
+
+// Digits only: sscanf's %d would also take blanks and signs before each
+// number.
+bool ipv4fromarg(int a[4], const char* arg) {
+  const char* p = arg;
+  for (int i = 0; i < 4; i++) {
+    if (i > 0 && *p++ != '.') return false;
+    size_t ndigits = strspn(p, "0123456789");
+    if (ndigits == 0 || ndigits > 3) return false;
+    a[i] = atoi(p);
+    if (a[i] > 255) return false;
+    p += ndigits;
+  }
+  return *p == '\0';
 }
 
 static void add_6to4(const char* arg) {
   int a[4];
-  int end = 0;
-  shown_t buf;
-  if (sscanf(arg, "%d.%d.%d.%d%n", &a[0], &a[1], &a[2], &a[3], &end) != 4 || arg[end] != '\0')
-    usagef("Illegal ipv4 address %s\n", shown(&buf, arg));
-  for (int v : a)
-    if (v < 0 || v > 255) usagef("Illegal ipv4 address %s\n", shown(&buf, arg));
+  if (!ipv4fromarg(a, arg)) {
+    shown_t buf;
+    usagef("Illegal ipv4 address \"%s\": -6 takes four numbers of 0 to 255, as in 192.0.2.1\n",
+           shown(&buf, arg));
+  }
   char text[128];
   snprintf(text, sizeof text, "2002:%02x%02x:%02x%02x::/48\n", a[0], a[1], a[2], a[3]);
   ip6_t prefix;
@@ -276,8 +309,11 @@ static void set_checknames(const char* arg) {
     settings.checknames = CHECKNAMES_WARN;
   else if (strcmp(arg, "ignore") == 0)
     settings.checknames = CHECKNAMES_IGNORE;
-  else
-    usage("--check-names takes fail, warn or ignore");
+  else {
+    shown_t buf;
+    usagef("illegal check-names mode \"%s\": --check-names takes fail, warn or ignore",
+           shown(&buf, arg));
+  }
 }
 
 // Names are written as host "." origin: an origin DNS cannot hold gives
@@ -354,13 +390,18 @@ static void check_combinations(const bool* given) {
     usagef("the comment character and the delimiter may not be the same: both are '%c'",
            settings.comment);
   // The host ID fills bits 64 to 127: it would overwrite the end of a longer
-  // prefix and give addresses outside it. -R, above, takes any length.
+  // prefix and give addresses outside it. A prefix shorter than one nibble
+  // has no reverse zone below ip6.arpa. itself, and at /0 it gives no bit
+  // of the address at all. -R, above, takes any length.
   for (prfx_t* e = prfxfirst(); e != nullptr; e = prfxnext()) {
-    if (e->prefix != nullptr && ip6getmask(e->prefix) > 64) {
-      char text[64];
+    if (e->prefix == nullptr) continue;
+    char text[64];
+    if (ip6getmask(e->prefix) > 64)
       usagef("a prefix for host addresses may be at most 64 bits long: %s",
              ip6tostr(text, sizeof text, e->prefix));
-    }
+    if (ip6getmask(e->prefix) < 4)
+      usagef("a prefix for host addresses must be at least 4 bits long: %s",
+             ip6tostr(text, sizeof text, e->prefix));
   }
   if (prfxcount() == 0)
     usage("no prefix given: a run that writes records needs -p, -6, or -P with -d");
@@ -448,5 +489,14 @@ int parseoptions(int argc, char** argv) {
     name_checkhost(nullptr, 0, origin_arg, check);
   }
   check_combinations(seen);
+  // A host name holds no "/": an operand with one is a prefix, read as -p
+  // reads it, before anything is printed.
+  if (settings.revzone)
+    for (int i = optind; i < argc; i++) {
+      ip6_t prefix;
+      prefixfault_t fault = strchr(argv[i], '/') != nullptr ? prefixfromarg(&prefix, argv[i])
+                                                            : prefixfault_t::none;
+      if (fault != prefixfault_t::none) refuse_prefix(argv[i], fault);
+    }
   return optind;
 }

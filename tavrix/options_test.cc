@@ -30,44 +30,93 @@ TEST(Usagef, NeverCutsTheMessage) {
 
 // Each option value is read whole; a row that is refused names why.
 TEST(OptionValues, PrefixIsOneAddressAndOneLength) {
+  constexpr prefixfault_t ok = prefixfault_t::none;
+  constexpr prefixfault_t form = prefixfault_t::form;
+  constexpr prefixfault_t past = prefixfault_t::bitspast;
   struct row {
     const char* arg;
-    bool ok;
+    prefixfault_t fault;
     int length;
   } rows[] = {
-      {"2001:db8::/48", true, 48},
-      {"2001:DB8::/48", true, 48},
-      {"2001:db8::/0", true, 0},
-      {"2001:db8::/128", true, 128},
-      {"2001:0db8:0000:0000:0000:0000:0000:0000/64", true, 64},
-      {"2001:db8::/048", true, 48},
-      {"2001:db8::/48/64", false, 0},  // a second length
-      {"2001:db8::/48x", false, 0},    // text after the length
-      {"2001:db8::/4 8", false, 0},
-      {"2001:db8::/48\n", false, 0},
-      {"2001:db8::", false, 0},  // no length
-      {"2001:db8::/", false, 0},
-      {"2001:db8::/129", false, 0},
-      {"2001:db8::/1280", false, 0},
-      {"2001:db8::/-1", false, 0},
-      {"2001:db8::/+48", false, 0},
-      {"2001:db8::g/48", false, 0},  // a character the address cannot hold
-      {"2001:db8:::/48", false, 0},
-      {"1::2::3/48", false, 0},
-      {"2001:db8/48", false, 0},
-      {":5:/48", false, 0},  // a subnet ID form, from bit 48
-      {"::/0", false, 0},    // a host ID form, from bit 64
-      {"/48", false, 0},
-      {"", false, 0},
-      {" 2001:db8::/48", false, 0},
+      {"2001:db8::/48", ok, 48},
+      {"2001:DB8::/48", ok, 48},
+      {"2001:db8::/128", ok, 128},
+      {"2001:0db8:0000:0000:0000:0000:0000:0000/64", ok, 64},
+      {"2001:db8::/048", ok, 48},
+      {"2001:db8::/32", ok, 32},
+      {"2001:db8:0:c000::/50", ok, 50},
+      {"8000::/1", ok, 1},
+      {"2001:db8::1/128", ok, 128},
+      {"2001:db8::/48/64", form, 0},  // a second length
+      {"2001:db8::/48x", form, 0},    // text after the length
+      {"2001:db8::/4 8", form, 0},
+      {"2001:db8::/48\n", form, 0},
+      {"2001:db8::", form, 0},  // no length
+      {"2001:db8::/", form, 0},
+      {"2001:db8::/129", form, 0},
+      {"2001:db8::/1280", form, 0},
+      {"2001:db8::/-1", form, 0},
+      {"2001:db8::/+48", form, 0},
+      {"2001:db8::g/48", form, 0},  // a character the address cannot hold
+      {"2001:db8:::/48", form, 0},
+      {"1::2::3/48", form, 0},
+      {"2001:db8/48", form, 0},
+      {":5:/48", form, 0},  // a subnet ID form, from bit 48
+      {"::/0", form, 0},    // a host ID form, from bit 64
+      {"/48", form, 0},
+      {"", form, 0},
+      {" 2001:db8::/48", form, 0},
+      // Bits past the length: the address says more than the length.
+      {"2001:db8:1::/32", past, 32},
+      {"2001:db8:0:f000::/50", past, 50},
+      {"2001:db8::/0", past, 0},
+      {"2001:db8::/1", past, 1},
+      {"2001:db8::1/64", past, 64},
+      {"2001:db8::1/127", past, 127},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.arg);
     ip6_t prefix;
-    EXPECT_EQ(prefixfromarg(&prefix, r.arg), r.ok);
-    if (r.ok) {
+    EXPECT_EQ(prefixfromarg(&prefix, r.arg), r.fault);
+    if (r.fault != form) {
       EXPECT_EQ(ip6getsbit(&prefix), 0);
       EXPECT_EQ(ip6getmask(&prefix), r.length);
+    }
+  }
+}
+
+// -6: digits only, no blanks or signs, each number at most 255.
+TEST(OptionValues, Ipv4IsFourNumbersUpTo255) {
+  struct row {
+    const char* arg;
+    bool ok;
+    int a[4];
+  } rows[] = {
+      {"192.0.2.1", true, {192, 0, 2, 1}},
+      {"0.0.0.0", true, {0, 0, 0, 0}},
+      {"255.255.255.255", true, {255, 255, 255, 255}},
+      {"010.1.2.3", true, {10, 1, 2, 3}},
+      {" 192.0.2.1", false, {}},
+      {"192.0.2.1 ", false, {}},
+      {"192. 0.2.1", false, {}},
+      {"+192.0.2.1", false, {}},
+      {"192.-1.2.3", false, {}},
+      {"192.0.2.256", false, {}},
+      {"192.0.2.0001", false, {}},
+      {"192.0.2", false, {}},
+      {"192.0.2.1.5", false, {}},
+      {"192.0.2.1/24", false, {}},
+      {"192..2.1", false, {}},
+      {"192.0.2.", false, {}},
+      {"", false, {}},
+      {"0x1.2.3.4", false, {}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.arg);
+    int a[4] = {-1, -1, -1, -1};
+    EXPECT_EQ(ipv4fromarg(a, r.arg), r.ok);
+    if (r.ok) {
+      for (int i = 0; i < 4; i++) EXPECT_EQ(a[i], r.a[i]);
     }
   }
 }

@@ -161,14 +161,20 @@ static int scopeword(const char* p, char* buf, int max) {
 
 int parsescopeline(const char* line, int delim) {
   TX_ASSERT(line != NULL);
-  char name[16];
+  char name[256];
   char view[256];
   char domain[NAME_MAXFIELD + 1];
 
   const char* p = skipdelim(line, delim);
-  p += scopeword(p, name, 15);
+  p += scopeword(p, name, 255);
   if (!isdelim((unsigned char)*p, delim)) {
     warnnear("parsescopeline()", "illegal scopename found", p);
+    return 0;
+  }
+  // A name cut to fit would be another scope's, or one no host finds.
+  if (strlen(name) >= sizeof(scope_t::name)) {
+    errmsg("parsescopeline(): scope name \"%s\" longer than %zu characters\n", name,
+           sizeof(scope_t::name) - 1);
     return 0;
   }
 
@@ -191,6 +197,18 @@ int parsescopeline(const char* line, int delim) {
   int n = ip6fromstr(&prefix, p);
   if (!ip6isset(&prefix) || prefix.sbit != 0 || prefix.ebit > 64) {
     warnnear("parsescopeline()", "no matching prefix found", n > 0 ? p + n : p);
+    return 0;
+  }
+  // Bits past the length are a typo that would bind other prefixes than
+  // the one meant.
+  if (ip6bitspast(&prefix)) {
+    ip6_t cut = prefix;
+    ip6truncate(&cut, ip6getmask(&prefix));
+    char text[64];
+    errmsg("parsescopeline(): prefix %.*s has bits set past its length /%d (the /%d it lies in "
+           "is %s)\n",
+           n, p, ip6getmask(&prefix), ip6getmask(&prefix),
+           ip6tosqueezedstr(text, sizeof text, &cut, 1));
     return 0;
   }
   // Text after the prefix is a typo or a second prefix, never read.
@@ -221,6 +239,25 @@ int parsescopeline(const char* line, int delim) {
     return 0;
   }
 
+  // The same scope again (a second host file with the same section) is
+  // harmless; another scope under its name would have [name] select both.
+  for (int i = 0; i < nscopes; i++) {
+    const scope_t* s = &scopes[i];
+    if (strcmp(s->name, name) != 0) continue;
+    bool noview = view[0] == '\0' || view[0] == '*' || strcmp(view, "none") == 0;
+    if (sametext(s->view, noview ? nullptr : view) &&
+        sametext(s->domain, domain[0] == '\0' ? nullptr : domain) &&
+        ip6cmp(s->prefix, &prefix) == 0)
+      return 1;
+    char text[64];
+    shownname_t shown;
+    errmsg("parsescopeline(): scope \"%s\" is defined in %s line %d as %s %s %s\n", name,
+           shownname(shown, s->file != nullptr ? s->file : "?"), s->line,
+           s->view != nullptr ? s->view : "*",
+           s->domain != nullptr ? s->domain : "*",
+           ip6tosqueezedstr(text, sizeof text, s->prefix, 1));
+    return 0;
+  }
   if (nscopes >= MAXSCOPE) {
     errmsg("parsescopeline(): maximum number of scopes (%d) reached\n", MAXSCOPE);
     return 0;

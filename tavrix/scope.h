@@ -60,11 +60,13 @@ void prfx_reset();
 int scopeput(const char* name, const char* view, const char* domain, const ip6_t* prefix);
 // The scope named name, or null.
 const scope_t* scopelookup(const char* name);
-// Reads a scope line (name, view, domain, prefix of at most 64 bits, then
-// nothing but a comment) and adds the scope, a relative domain placed
-// below the origin; returns 1, or 0 after a warning for a bad field, text
-// after the prefix, or a domain with an empty label or a label too long. A domain too long for DNS ends the run. Must not be
-// given a null line.
+// Reads a scope line (a name of at most 15 characters, view, domain, a
+// prefix of at most 64 bits with no bit set past its length, then nothing
+// but a comment) of the input diag names and adds the scope, a relative
+// domain placed below the origin; the same scope again adds nothing. Returns 1,
+// or 0 after a warning for a bad field, text after the prefix, a domain
+// with an empty label or a label too long, or a name defined before as
+// another scope. Must not be given a null line.
 int parsescopeline(const char* line, int delim);
 // Clears the used flags of every scope id, at the start of a host.
 void scopeclearused();

@@ -262,7 +262,9 @@ TEST_F(Scope, GoodLines) {
        "2001:0db8:0000:0000:0000:0000:0000:0000/48"},
       {"a v d. 2001:db8::/48;#x", ';', "a", "v", "d.",
        "2001:0db8:0000:0000:0000:0000:0000:0000/48"},
-      {"a v d. 2001:db8::/0", 0, "a", "v", "d.", "2001:0db8:0000:0000:0000:0000:0000:0000/0"},
+      {"a v d. 0::/0", 0, "a", "v", "d.", "0000:0000:0000:0000:0000:0000:0000:0000/0"},
+      {"a v d. 2001:db8:0:c000::/50", 0, "a", "v", "d.",
+       "2001:0db8:0000:c000:0000:0000:0000:0000/50"},
       {"a v d. 2001:db8:1:2::/64", 0, "a", "v", "d.",
        "2001:0db8:0001:0002:0000:0000:0000:0000/64"},
       {"a V-1.x D-1.x 2001:db8::/48", 0, "a", "V-1.x", "D-1.x.example.com.",
@@ -315,7 +317,6 @@ TEST_F(Scope, BadLines) {
     size_t quote;  // offset in the line the warning quotes from
   };
   const Row rows[] = {
-      {"abcdefghijklmnop v d. 2001:db8::/48", 0, name_w, 15},
       {"1a v d. 2001:db8::/48", 0, name_w, 0},
       {"-a v d. 2001:db8::/48", 0, name_w, 0},
       {".a v d. 2001:db8::/48", 0, name_w, 0},
@@ -355,6 +356,79 @@ TEST_F(Scope, BadLines) {
     EXPECT_EQ(prfxget(0)->nscope, 0);
     prfx_reset();
   }
+}
+
+// parsescopeline on text as line of file.
+static int line_at(const char* file, int line, const char* text) {
+  diag_setinput(file, line);
+  int result = parsescopeline(text, 0);
+  diag_setinput(nullptr, 0);
+  return result;
+}
+
+// A scope line that would bind other prefixes than it says, or make a name
+// select another scope, is refused: nothing is entered or bound.
+TEST_F(Scope, LinesThatWouldBindOtherwiseAreRefused) {
+  struct Row {
+    const char* what;
+    std::vector<const char*> before;  // scope lines entered first
+    std::string line;
+    std::string warning;
+  };
+  const Row rows[] = {
+      {"a name of 16 characters", {}, "abcdefghijklmnop v d. 2001:db8::/48",
+       "parsescopeline(): scope name \"abcdefghijklmnop\" longer than 15 characters\n"},
+      {"a name far too long", {}, std::string(300, 'n') + " v d. 2001:db8::/48",
+       "parsescopeline(): illegal scopename found near \"nnnnnnnnnn ...\"\n"},
+      {"bits past /32", {}, "a v d. 2001:db8:11::/32",
+       "parsescopeline(): prefix 2001:db8:11::/32 has bits set past its length /32 (the /32 it "
+       "lies in is 2001:db8::/32)\n"},
+      {"bits past /50", {}, "a v d. 2001:db8:0:f000::/50 # x",
+       "parsescopeline(): prefix 2001:db8:0:f000::/50 has bits set past its length /50 (the /50 "
+       "it lies in is 2001:db8:0:c000::/50)\n"},
+      {"bits past /0", {}, "a v d. 2001:db8::/0",
+       "parsescopeline(): prefix 2001:db8::/0 has bits set past its length /0 (the /0 it lies "
+       "in is ::/0)\n"},
+      {"a name again with another view", {"intern internal int.example.com. 2001:db8::/48"},
+       "intern external example.com. 2001:db8::/48",
+       "parsescopeline(): scope \"intern\" is defined in ? line 0 as internal int.example.com. "
+       "2001:db8::/48\n"},
+      {"a name again with another prefix", {"a * * 2001:db8::/48"}, "a * * 2001:db8:1::/48",
+       "parsescopeline(): scope \"a\" is defined in ? line 0 as * * 2001:db8::/48\n"},
+      {"a name again with another length", {"a v d. 2001:db8::/48"}, "a v d. 2001:db8::/32",
+       "parsescopeline(): scope \"a\" is defined in ? line 0 as v d. 2001:db8::/48\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    scope_reset();
+    prfx_reset();
+    add("2001:db8:1::/48");
+    for (const char* line : r.before) enter(line);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(line_at("hosts", 7, r.line.c_str()), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), r.warning);
+    EXPECT_EQ(scopecount(), (int)r.before.size());
+    EXPECT_EQ(prfxget(0)->nscope, 0);
+  }
+}
+
+// The same scope again, as a second host file with the same section gives
+// it, adds nothing; the first definition is the one a later one is told of.
+TEST_F(Scope, TheSameScopeAgainIsHarmless) {
+  add("2001:db8::/48");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(line_at("a", 3, "intern internal int.example.com. 2001:db8::/48"), 1);
+  EXPECT_EQ(line_at("b", 9, "intern  internal  int  2001:0db8::/48 # again"), 1);
+  EXPECT_EQ(line_at("b", 10, "none none * 2001:db8::/48"), 1);
+  EXPECT_EQ(line_at("b", 11, "none * * 2001:db8::/48"), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(scopecount(), 2);
+  EXPECT_EQ(prfxget(0)->nscope, 2);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(line_at("c", 1, "intern internal int.example.org. 2001:db8::/48"), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "parsescopeline(): scope \"intern\" is defined in a line 3 as internal "
+            "int.example.com. 2001:db8::/48\n");
 }
 
 TEST_F(Scope, DomainLengthLimit) {
@@ -463,7 +537,7 @@ TEST_F(Scope, UniqueScopeIds) {
       {"s7 V1 d1. 2001:db8::/48", 7},  // case matters
       {"s8 v1 d2 2001:db8::/48", 8},   // completed: d2.example.com. is not d2.
       {"s9 v2 d1. 2001:db8::/48", 9},
-      {"s0 v2 d1. 2001:db8::/48", 9},
+      {"s10 v2 d1. 2001:db8::/48", 9},
   };
   for (const Row& r : rows) enter(r.line);
   ASSERT_EQ(scopecount(), (int)std::size(rows));
@@ -474,7 +548,7 @@ TEST_F(Scope, UniqueScopeIds) {
 }
 
 TEST_F(Scope, The17thScopeIsABadLine) {
-  for (int i = 0; i < MAXSCOPE; i++) enter("s v d. 2001:db8::/48");
+  for (int i = 0; i < MAXSCOPE; i++) enter(("s" + std::to_string(i) + " v d. 2001:db8::/48").c_str());
   testing::internal::CaptureStderr();
   EXPECT_EQ(parsescopeline("s v d. 2001:db8::/48", 0), 0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -502,12 +576,12 @@ TEST_F(Scope, ScopePutCopiesAndCuts) {
 TEST_F(Scope, Lookup) {
   enter("lan v1 d. 2001:db8::/48");
   enter("wan v2 d. 2001:db8::/48");
-  enter("lan v3 d. 2001:db8::/48");
+  enter("lan0 v3 d. 2001:db8::/48");
   struct Row {
     const char* name;
     int index;  // -1: not found
   };
-  const Row rows[] = {{"lan", 0}, {"wan", 1}, {"LAN", -1}, {"la", -1}, {"", -1}, {nullptr, -1}};
+  const Row rows[] = {{"lan", 0}, {"wan", 1}, {"lan0", 2}, {"LAN", -1}, {"la", -1}, {"", -1}, {nullptr, -1}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name ? r.name : "(missing)");
     EXPECT_EQ(scopelookup(r.name), r.index < 0 ? nullptr : scopeget(r.index));
@@ -526,7 +600,7 @@ TEST_F(Scope, Binding) {
       {"equal prefix binds", 0, {"2001:db8::/48"}, {"s v d. 2001:db8::/48"}, {"s"}},
       {"/56 does not bind a /48 inside it", 0, {"2001:db8::/48"}, {"s v d. 2001:db8::/56"}, {""}},
       {"/40 binds a /48 inside it", 0, {"2001:db8::/48"}, {"s v d. 2001:db8::/40"}, {"s"}},
-      {"/0 binds nothing", 0, {"2001:db8::/48"}, {"s v d. 2001:db8::/0"}, {""}},
+      {"/0 binds nothing", 0, {"2001:db8::/48"}, {"s v d. 0::/0"}, {""}},
       {"/1 binds a /48 inside it", 0, {"2001:db8::/48"}, {"s v d. 0::/1"}, {"s"}},
       {"/1 binds nothing outside it", 0, {"2001:db8::/48"}, {"s v d. 8000::/1"}, {""}},
       {"other network", 0, {"2001:db8::/48"}, {"s v d. 2001:db9::/32"}, {""}},
@@ -599,8 +673,8 @@ TEST_F(Scope, UnboundScopesAndPrefixesAreWarnedOf) {
        "scope \"s\" with prefix 2001:db8::/56" + inside},
       {"a scope of length 0",
        {"2001:db8::/48"},
-       {"z v d. 2001:db8::/0", "t v d. 2001:db8::/48"},
-       "scope \"z\" with prefix 2001:db8::/0 binds no prefix: a scope prefix of length 0 "
+       {"z v d. 0::/0", "t v d. 2001:db8::/48"},
+       "scope \"z\" with prefix ::/0 binds no prefix: a scope prefix of length 0 "
        "binds none\n"},
       {"no prefixes at all",
        {},

@@ -119,7 +119,7 @@ $ tavrix -f -S -p 2001:db8::/48 subnet16; echo "status $?"
 |status 127
 |status 127
 --- stderr
-|parsescopeline(): illegal scopename found near "x v d.exam ..."
+|parsescopeline(): scope name "nnnnnnnnnnnnnnnx" longer than 15 characters
 |tavrix: error parsing scopeline in scope16 line 2
 |parsesubnetline(): subnet name "nnnnnnnnnnnnnnnx" longer than 15 characters
 |tavrix: error parsing subnetline in subnet16 line 2

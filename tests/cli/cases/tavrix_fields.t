@@ -137,16 +137,22 @@ $ for s in '[interm,extern]' '[Intern, *]' '[late]' '[extern intern late]'; do p
 |parsehostline(): no %%SCOPE line read so far defines the scope "late"
 |tavrix: error parsing hostline in hosts line 5
 
-=== -6 with anything after the fourth number is an illegal ipv4 address
-$ for a in 192.0.2.1.5 192.0.2.1/24 '192.0.2.1 '; do tavrix -6 "$a" 2>err; echo "status $?"; head -1 err; done
+=== -6 with anything before or after the four numbers is an illegal ipv4 address, quoted
+$ for a in 192.0.2.1.5 192.0.2.1/24 '192.0.2.1 ' ' 192.0.2.1' '192. 0.2.1' +192.0.2.1; do tavrix -6 "$a" 2>err; echo "status $?"; head -1 err; done
 $ echo 'h ::1 :1:' | tavrix -f -S -6 192.0.2.1
 --- stdout
 |status 1
-|tavrix error: Illegal ipv4 address 192.0.2.1.5
+|tavrix error: Illegal ipv4 address "192.0.2.1.5": -6 takes four numbers of 0 to 255, as in 192.0.2.1
 |status 1
-|tavrix error: Illegal ipv4 address 192.0.2.1/24
+|tavrix error: Illegal ipv4 address "192.0.2.1/24": -6 takes four numbers of 0 to 255, as in 192.0.2.1
 |status 1
-|tavrix error: Illegal ipv4 address 192.0.2.1 
+|tavrix error: Illegal ipv4 address "192.0.2.1 ": -6 takes four numbers of 0 to 255, as in 192.0.2.1
+|status 1
+|tavrix error: Illegal ipv4 address " 192.0.2.1": -6 takes four numbers of 0 to 255, as in 192.0.2.1
+|status 1
+|tavrix error: Illegal ipv4 address "192. 0.2.1": -6 takes four numbers of 0 to 255, as in 192.0.2.1
+|status 1
+|tavrix error: Illegal ipv4 address "+192.0.2.1": -6 takes four numbers of 0 to 255, as in 192.0.2.1
 |h                    		IN  AAAA	2002:c000:201:1::1 
 
 === a MAC address followed directly by the delimiter is not read

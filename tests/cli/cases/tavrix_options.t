@@ -218,7 +218,7 @@ $ echo 'h ::1 :1:' | tavrix -f -S --6to4=10.1.2.3
 === -6 with three numbers is an illegal ipv4 address
 $ tavrix -6 1.2.3 2>err; s=$?; head -3 err; exit $s
 --- stdout
-|tavrix error: Illegal ipv4 address 1.2.3
+|tavrix error: Illegal ipv4 address "1.2.3": -6 takes four numbers of 0 to 255, as in 192.0.2.1
 |
 |
 --- status 1
@@ -226,7 +226,7 @@ $ tavrix -6 1.2.3 2>err; s=$?; head -3 err; exit $s
 === -6 with a number above 255 is an illegal ipv4 address
 $ tavrix -6 192.0.2.300 2>err; s=$?; head -3 err; exit $s
 --- stdout
-|tavrix error: Illegal ipv4 address 192.0.2.300
+|tavrix error: Illegal ipv4 address "192.0.2.300": -6 takes four numbers of 0 to 255, as in 192.0.2.1
 |
 |
 --- status 1
@@ -234,7 +234,7 @@ $ tavrix -6 192.0.2.300 2>err; s=$?; head -3 err; exit $s
 === -6 with a negative number is an illegal ipv4 address
 $ tavrix -6 192.-1.2.3 2>err; s=$?; head -3 err; exit $s
 --- stdout
-|tavrix error: Illegal ipv4 address 192.-1.2.3
+|tavrix error: Illegal ipv4 address "192.-1.2.3": -6 takes four numbers of 0 to 255, as in 192.0.2.1
 |
 |
 --- status 1
@@ -247,11 +247,11 @@ $ echo 'h ::1 :1:' | tavrix -d -p 2001:db8::/48 -P 2001:db8::/48
 --- stderr
 |duplicate ipv6 prefix (2001:0db8:0000:0000:0000:0000:0000:0000/48), skipped
 
-=== the same network with other host bits is another prefix
-$ echo 'h ::1 :1:' | tavrix -f -S -p 2001:db8::/48 -p 2001:db8::1/48
+=== the same network with other host bits is no second prefix: an address with bits past its length is refused
+$ echo 'h ::1 :1:' | tavrix -f -S -p 2001:db8::/48 -p 2001:db8::1/48 2>err; echo "status $?"; head -1 err
 --- stdout
-|h                    		IN  AAAA	2001:db8:0:1::1 
-|h                    		IN  AAAA	2001:db8:0:1::1 
+|status 1
+|tavrix error: illegal prefix "2001:db8::1/48": the address has bits set past its length /48 (the /48 it lies in is 2001:db8::/48)
 
 === the 17th prefix ends the run
 $ tavrix -f $(for i in $(seq 1 17); do printf -- '-p 2001:db8:%x::/48 ' $i; done) </dev/null
@@ -287,6 +287,26 @@ $ tavrix -p 2001:db8:1:2::/68 -f hosts 2>err; echo "status $?"; head -1 err
 |tavrix error: a prefix for host addresses may be at most 64 bits long: 2001:0db8:0001:0002:0000:0000:0000:0000/65
 |status 1
 |tavrix error: a prefix for host addresses may be at most 64 bits long: 2001:0db8:0001:0002:0000:0000:0000:0000/68
+
+=== -p and -P refuse an address with bits set past its length, naming the prefix of that length
+$ for p in 2001:db8:1::/32 2001:db8:0:f000::/50 2001:db8::/0 2001:db8::/1; do tavrix -f -p "$p" hosts 2>err; echo "status $?"; head -1 err; done
+$ tavrix -d -p 2001:db8::/48 -P 2001:db8:ff01::/40 hosts 2>err; echo "status $?"; head -1 err
+$ tavrix -f -S -p 2001:db8:0:c000::/50 -p 2001:db8::/32 hosts
+--- file hosts
+|h ::1 :1:
+--- stdout
+|status 1
+|tavrix error: illegal prefix "2001:db8:1::/32": the address has bits set past its length /32 (the /32 it lies in is 2001:db8::/32)
+|status 1
+|tavrix error: illegal prefix "2001:db8:0:f000::/50": the address has bits set past its length /50 (the /50 it lies in is 2001:db8:0:c000::/50)
+|status 1
+|tavrix error: illegal prefix "2001:db8::/0": the address has bits set past its length /0 (the /0 it lies in is ::/0)
+|status 1
+|tavrix error: illegal prefix "2001:db8::/1": the address has bits set past its length /1 (the /1 it lies in is ::/1)
+|status 1
+|tavrix error: illegal prefix "2001:db8:ff01::/40": the address has bits set past its length /40 (the /40 it lies in is 2001:db8:ff00::/40)
+|h                    		IN  AAAA	2001:db8:0:c001::1 
+|h                    		IN  AAAA	2001:db8:0:1::1 
 
 === a prefix of 64 bits is fine; -R takes prefixes of any length as operands
 $ tavrix -f -S -p 2001:db8:1:2::/64 hosts

@@ -200,15 +200,25 @@ $ tavrix -r -b 56 -p 2001:db8::/48 hosts
 --- stdout
 |1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.4.3          IN  PTR	www.example.com. ; subnetid: 0012
 
-=== a prefix of length 0 has no prefix nibbles
-$ tavrix -S -p 0::/0 hosts
-$ tavrix -r -b 8 -p 0::/0 hosts
+=== a prefix of 4 bits is the shortest: it has one nibble of its own, a shorter one none (refused)
+$ tavrix -S -p f000::/4 hosts
+$ tavrix -r -b 8 -p f000::/4 hosts
+$ for p in 0::/0 8000::/1 e000::/3; do tavrix -S -p $p hosts 2>err; echo "status $?"; head -1 err; done
+$ tavrix -d -P 0::/0 hosts 2>err; echo "status $?"; head -1 err
 --- file hosts
 |www ::1 :1:
 --- stdout
-|www                  		IN  AAAA	::1:0:0:0:1 
-|1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0          IN  PTR	www.example.com. 
+|www                  		IN  AAAA	f000:0:0:1::1 
+|1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.1.0.0.0.0.0.0.0.0.0.0.0.0.0.0          IN  PTR	www.example.com. 
 |1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.1.0.0.0.0.0.0.0.0.0.0.0.0.0          IN  PTR	www.example.com. 
+|status 1
+|tavrix error: a prefix for host addresses must be at least 4 bits long: 0000:0000:0000:0000:0000:0000:0000:0000/0
+|status 1
+|tavrix error: a prefix for host addresses must be at least 4 bits long: 8000:0000:0000:0000:0000:0000:0000:0000/1
+|status 1
+|tavrix error: a prefix for host addresses must be at least 4 bits long: e000:0000:0000:0000:0000:0000:0000:0000/3
+|status 1
+|tavrix error: a prefix for host addresses must be at least 4 bits long: 0000:0000:0000:0000:0000:0000:0000:0000/0
 
 === a prefix of 64 bits takes no subnet bits (a longer one is refused, see tavrix_options.t)
 $ tavrix -f -S -p 2001:db8:1:2::/64 hosts

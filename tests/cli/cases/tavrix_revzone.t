@@ -8,7 +8,7 @@
 $ tavrix -R 2001:db8::/48
 $ tavrix -R -b 56 2001:db8::/48
 $ tavrix -R 2001:db8::
-$ tavrix -R 2001:db8::/2
+$ tavrix -R 4000::/2
 --- stdout
 |0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa.
 |0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa.
@@ -20,10 +20,37 @@ $ tavrix -R 2001:db8:ff00::/42
 --- stdout
 |f.f.8.b.d.0.1.0.0.2.ip6.arpa.
 
-=== ::/0 is the host ID form: sixteen nibbles
-$ tavrix -R ::/0
+=== 0::/0 is the whole tree (::/0 is the host ID form, which no "/" follows: refused below)
+$ tavrix -R 0::/0
 --- stdout
-|0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.ip6.arpa.
+|ip6.arpa.
+
+=== an operand with a "/" is a prefix, read as -p reads it: anything else is a usage error and nothing is printed
+$ for a in 2001:db8::/48x 2001:db8::/48/64 2001:db8::/129 2001:db8::/ ::/0 :5:/48 2001:db8:1::/32 2001:db8::/2; do tavrix -R 2001:db8::/48 "$a" >out 2>err; echo "status $?"; cat out; head -1 err; done
+--- stdout
+|status 1
+|tavrix error: illegal prefix "2001:db8::/48x": a prefix is an IPv6 address, "/" and a length, as in 2001:db8::/48
+|status 1
+|tavrix error: illegal prefix "2001:db8::/48/64": a prefix is an IPv6 address, "/" and a length, as in 2001:db8::/48
+|status 1
+|tavrix error: illegal prefix "2001:db8::/129": a prefix is an IPv6 address, "/" and a length, as in 2001:db8::/48
+|status 1
+|tavrix error: illegal prefix "2001:db8::/": a prefix is an IPv6 address, "/" and a length, as in 2001:db8::/48
+|status 1
+|tavrix error: illegal prefix "::/0": a prefix is an IPv6 address, "/" and a length, as in 2001:db8::/48
+|status 1
+|tavrix error: illegal prefix ":5:/48": a prefix is an IPv6 address, "/" and a length, as in 2001:db8::/48
+|status 1
+|tavrix error: illegal prefix "2001:db8:1::/32": the address has bits set past its length /32 (the /32 it lies in is 2001:db8::/32)
+|status 1
+|tavrix error: illegal prefix "2001:db8::/2": the address has bits set past its length /2 (the /2 it lies in is ::/2)
+
+=== an operand without "/" that is not an address read whole is a host name to resolve
+$ tavrix -R 2001:db8::1x 2001:db8::/48 2>err; echo "status $?"; cat err
+--- stdout
+|0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa.
+|status 2
+|No AAAA record found for 2001:db8::1x
 
 === without operands nothing is printed; -r, which -R has no use for, is a usage error
 $ tavrix -R

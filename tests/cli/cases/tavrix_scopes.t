@@ -235,3 +235,60 @@ $ tavrix -w -v -r -z -b 64 -p 2001:db8::/48 hosts 2>&1 | grep -v concurrent
 --- stdout
 |unchanged zkr.1.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa
 |not written by this run zkr.2.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa
+
+=== a scope prefix with bits set past its length is a bad scope line, not a scope that binds another prefix
+$ tavrix -f -p 2001:db8:1::/48 hosts; echo "status $?"
+--- file hosts
+|%%SCOPE
+|intern internal int.example.com. 2001:db8:11::/32
+|%%HOST
+|www ::1 :1: [intern]
+--- stdout
+|status 127
+--- stderr
+|parsescopeline(): prefix 2001:db8:11::/32 has bits set past its length /32 (the /32 it lies in is 2001:db8::/32)
+|tavrix: error parsing scopeline in hosts line 2
+|parsehostline(): no %%SCOPE line read so far defines the scope "intern"
+|tavrix: error parsing hostline in hosts line 4
+
+=== a scope name defined again as another scope is a bad scope line naming the first definition
+$ tavrix -f -p 2001:db8::/48 hosts; echo "status $?"
+--- file hosts
+|%%SCOPE
+|intern internal int.example.com. 2001:db8::/48
+|intern external example.com. 2001:db8::/48
+|%%HOST
+|www ::1 :1: [intern]
+--- stdout
+|status 127
+--- stderr
+|parsescopeline(): scope "intern" is defined in hosts line 2 as internal int.example.com. 2001:db8::/48
+|tavrix: error parsing scopeline in hosts line 3
+
+=== the same scope again, as in a second host file with the same section, is harmless
+$ tavrix -f -S -p 2001:db8::/48 a b; echo "status $?"
+--- file a
+|%%SCOPE
+|intern internal int.example.com. 2001:db8::/48
+|%%HOST
+|www ::1 :1: [intern]
+--- file b
+|%%SCOPE
+|intern	internal	int.example.com.	2001:db8:0::/48	# as in a
+|%%HOST
+|ftp ::2 :1: [intern]
+--- stdout
+|www                  		IN  AAAA	2001:db8:0:1::1 
+|ftp                  		IN  AAAA	2001:db8:0:1::2 
+|status 0
+
+=== a scope name longer than 15 characters is refused as such, as a subnet name is
+$ tavrix -f -p 2001:db8::/48 hosts; echo "status $?"
+--- file hosts
+|%%SCOPE
+|building-a-scope1 internal int.example.com. 2001:db8::/48
+--- stdout
+|status 127
+--- stderr
+|parsescopeline(): scope name "building-a-scope1" longer than 15 characters
+|tavrix: error parsing scopeline in hosts line 2

@@ -431,9 +431,9 @@ $ tavrix --check-names=Warn -p 2001:db8::/48 </dev/null 2>err; echo "status $?";
 $ tavrix -c -p 2001:db8::/48 </dev/null 2>err; echo "status $?"; head -1 err
 --- stdout
 |status 1
-|tavrix error: --check-names takes fail, warn or ignore
+|tavrix error: illegal check-names mode "Warn": --check-names takes fail, warn or ignore
 |status 1
-|tavrix error: --check-names takes fail, warn or ignore
+|tavrix error: illegal check-names mode "-p": --check-names takes fail, warn or ignore
 
 === a delete prefix of /56 checks the subnet IDs in update mode, the only mode that takes -P
 $ tavrix -f -S -p 2001:db8::/48 -P 2001:db8:ff00:100::/56 hosts 2>err; echo "status $?"; head -1 err

@@ -175,7 +175,7 @@ TEST(Conflicts, AreWarnedOfNamingBothLinesWhenTheLinesShareAnEntryOrAnOwner) {
       for (int i = 0; i < prfxcount(); i++) {
         if (!(s.entries >> i & 1)) continue;
         const prfx_t* e = prfxget(i);
-        offered.scopes |= e->nscope > 0 ? 1u << e->scope[0]->id : CONFLICT_NOSCOPE;
+        offered.scopes |= e->nscope > 0 ? conflict_scopebit(e->scope[0]) : CONFLICT_NOSCOPE;
       }
       conflict_endline(offered);
       EXPECT_EQ(testing::internal::GetCapturedStderr(), s.warning);

@@ -200,6 +200,12 @@ struct state_t {
   int npending;
   seen_t seen[MAXPRFX];
   int nseen;
+  // The entries that two scopes of one view with domains of their own
+  // are bound to, found for the scope table and prefix list of these
+  // sizes (1 + each: none found yet).
+  unsigned twodomains;
+  int twodomains_scopes;
+  int twodomains_entries;
 };
 
 state_t st{};
@@ -423,6 +429,40 @@ bool add_link(cfrec_t* last, uint32_t value) {
          "line %d\n", here->name, hereline, addr, host->name, there->name, thereline);
 }
 
+// The first two scopes of entry e, given scopes (all: ~0u), of one view
+// with domains of their own; false when there are none.
+bool two_domains(const prfx_t* e, unsigned scopes, const scope_t** a, const scope_t** b) {
+  for (int j = 1; j < e->nscope; j++) {
+    for (int k = 0; k < j; k++) {
+      const scope_t* x = e->scope[k];
+      const scope_t* y = e->scope[j];
+      if ((scopes & conflict_scopebit(x)) && (scopes & conflict_scopebit(y)) &&
+          same_view(x->view, y->view) && strcasecmp(domain_of(x), domain_of(y)) != 0) {
+        *a = x;
+        *b = y;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The entries of the prefix list that two scopes of one view with
+// domains of their own are bound to, found again when scopes were added.
+unsigned twodomain_entries() {
+  if (st.twodomains_scopes == scopecount() + 1 && st.twodomains_entries == prfxcount() + 1)
+    return st.twodomains;
+  st.twodomains = 0;
+  for (int i = 0; i < prfxcount(); i++) {
+    const scope_t* a;
+    const scope_t* b;
+    if (two_domains(prfxget(i), ~0u, &a, &b)) st.twodomains |= 1u << i;
+  }
+  st.twodomains_scopes = scopecount() + 1;
+  st.twodomains_entries = prfxcount() + 1;
+  return st.twodomains;
+}
+
 // Warns of each entry under which the current line, given offered, gets
 // two PTR records on one owner: from two scopes of one view whose domains
 // differ.
@@ -430,24 +470,15 @@ bool add_link(cfrec_t* last, uint32_t value) {
   const host_t* host = st.host;
   for (int i = 0; i < prfxcount(); i++) {
     const prfx_t* e = prfxget(i);
-    if (!(offered.entries >> i & 1) || e->prefix == nullptr) continue;
     const scope_t* a = nullptr;
     const scope_t* b = nullptr;
-    for (int j = 1; j < e->nscope && b == nullptr; j++) {
-      for (int k = 0; k < j && b == nullptr; k++) {
-        const scope_t* x = e->scope[k];
-        const scope_t* y = e->scope[j];
-        if ((offered.scopes & conflict_scopebit(x)) && (offered.scopes & conflict_scopebit(y)) &&
-            same_view(x->view, y->view) && strcasecmp(domain_of(x), domain_of(y)) != 0) {
-          a = x;
-          b = y;
-        }
-      }
-    }
+    if (!(offered.entries >> i & 1) || e->prefix == nullptr ||
+        !two_domains(e, offered.scopes, &a, &b))
+      continue;
     unsigned len = unsigned(ip6getmask(e->prefix));
     const seen_t* seen = st.seen;
     while (seen < st.seen + st.nseen && seen->len != len) seen++;
-    if (b == nullptr || seen == st.seen + st.nseen) continue;
+    if (seen == st.seen + st.nseen) continue;
     const input_t* here = input_of(uint32_t(st.where));
     char addr[128];
     address_text(addr, sizeof addr, e, len, seen->hi, seen->lo);
@@ -575,7 +606,8 @@ void conflict_endline(offered_t offered) {
   for (int i = 0; i < st.npending && !st.off; i++) resolve(st.pending[i], offered);
   st.npending = 0;
   // Two domains of one view on an entry give two PTR records on its owner.
-  if (settings.reverse && !st.off && std::popcount(offered.scopes & (CONFLICT_NOSCOPE - 1)) > 1)
+  if (settings.reverse && !st.off && std::popcount(offered.scopes & (CONFLICT_NOSCOPE - 1)) > 1 &&
+      (offered.entries & twodomain_entries()) != 0)
     check_domains(offered);
 }
 

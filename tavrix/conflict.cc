@@ -605,8 +605,10 @@ void conflict_endline(offered_t offered) {
   st.scopes[st.where] = offered.scopes;
   for (int i = 0; i < st.npending && !st.off; i++) resolve(st.pending[i], offered);
   st.npending = 0;
-  // Two domains of one view on an entry give two PTR records on its owner.
-  if (settings.reverse && !st.off && std::popcount(offered.scopes & (CONFLICT_NOSCOPE - 1)) > 1 &&
+  // Two domains of one view on an entry give two PTR records on its owner:
+  // only for lines given two scopes or more.
+  unsigned scopes = offered.scopes & (CONFLICT_NOSCOPE - 1);
+  if ((scopes & (scopes - 1)) != 0 && settings.reverse && !st.off &&
       (offered.entries & twodomain_entries()) != 0)
     check_domains(offered);
 }

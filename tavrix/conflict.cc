@@ -466,7 +466,8 @@ unsigned twodomain_entries() {
 // Warns of each entry under which the current line, given offered, gets
 // two PTR records on one owner: from two scopes of one view whose domains
 // differ.
-[[gnu::noinline, gnu::cold]] void check_domains(offered_t offered) {
+[[gnu::noinline]] void check_domains(offered_t offered) {
+  if (!settings.reverse || st.off || (offered.entries & twodomain_entries()) == 0) return;
   const host_t* host = st.host;
   for (int i = 0; i < prfxcount(); i++) {
     const prfx_t* e = prfxget(i);
@@ -488,6 +489,12 @@ unsigned twodomain_entries() {
            a->view != nullptr ? a->view : "", host->name, domain_of(a), a->name, host->name,
            domain_of(b), b->name);
   }
+}
+
+// The meetings of the current line, given offered, at its end.
+[[gnu::noinline, gnu::cold]] void resolve_all(offered_t offered) {
+  for (int i = 0; i < st.npending && !st.off; i++) resolve(st.pending[i], offered);
+  st.npending = 0;
 }
 
 // Keeps a meeting with an earlier line for the end of the current one.
@@ -603,17 +610,13 @@ void conflict_endline(offered_t offered) {
   if (st.off || st.where == 0) return;
   st.entries[st.where] = uint16_t(offered.entries);
   st.scopes[st.where] = offered.scopes;
-  for (int i = 0; i < st.npending && !st.off; i++) resolve(st.pending[i], offered);
-  st.npending = 0;
+  if (st.npending != 0) resolve_all(offered);
   // Two domains of one view on an entry give two PTR records on its owner:
   // only for lines given two scopes or more.
   unsigned scopes = offered.scopes & (CONFLICT_NOSCOPE - 1);
-  if ((scopes & (scopes - 1)) != 0 && settings.reverse && !st.off &&
-      (offered.entries & twodomain_entries()) != 0)
-    check_domains(offered);
+  if ((scopes & (scopes - 1)) != 0) check_domains(offered);
 }
 
-unsigned conflict_scopebit(const scope_t* sc) { return 1u << (sc - scopeget(0)); }
 
 void conflict_reset() {
   for (lines_t* lines : {&st.addresses, &st.owners}) {

@@ -71,9 +71,13 @@ struct offered_t {
   unsigned scopes;
 };
 constexpr unsigned CONFLICT_NOSCOPE = 1u << MAXSCOPE;
-// The bit of scope sc in offered_t.scopes: its place in the scope table.
-// Must not be given a scope outside the table.
-unsigned conflict_scopebit(const scope_t* sc);
+// The bit of scope sc in offered_t.scopes: its place in the scope table
+// (a fixed array, whose first place never moves). Must not be given a
+// scope outside the table.
+inline unsigned conflict_scopebit(const scope_t* sc) {
+  static const scope_t* const first = scopeget(0);
+  return 1u << (sc - first);
+}
 // Ends the host line, whose records came from offered, with the warnings
 // of its conflicts; with reverse records, also of each entry under which
 // two scopes of one view with domains of their own give its address two

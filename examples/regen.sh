@@ -13,9 +13,11 @@
 # file whose content stays the same is left untouched). Only when that run
 # and named-checkzone on every zone succeed are the serial numbers of the
 # zones that are new or whose included files changed raised with
-# serialinc -u, and the server reloaded with RELOAD. A run in which no host
-# changed changes no file and reloads nothing. tavrix, serialinc and
-# named-checkzone are taken from PATH.
+# serialinc -u, and the server reloaded with RELOAD. A zone whose files
+# changed in a run that stopped before that (a zone that did not load) is
+# remembered in WORKDIR/.regen-pending and raised by the next run that
+# succeeds. A run in which no host changed changes no file and reloads
+# nothing. tavrix, serialinc and named-checkzone are taken from PATH.
 set -eu
 
 # The prefixes of the two views; the scopes of the host file bind them to
@@ -98,6 +100,17 @@ for zone in ./*.zone; do
   esac
   state "$zone" | cmp -s - "$before/$name" || changed="$changed $name"
 done
+# The zones of an earlier run whose serials were never raised.
+pending=.regen-pending
+if [ -s "$pending" ]; then
+  for name in $(cat "$pending"); do
+    case " $changed " in
+      *" $name "*) ;;
+      *) [ -e "$name" ] && changed="$changed $name" ;;
+    esac
+  done
+fi
+if [ -n "$changed" ]; then echo "$changed" >"$pending"; fi
 
 # Out-of-zone names (the reverse zones' name servers) cannot be looked up
 # here, so only in-zone names are checked for addresses.
@@ -109,12 +122,13 @@ checkzones() {
 }
 if ! checkzones -q; then
   checkzones >&2 || :
-  echo "$0: a zone does not load; no serial was raised" >&2
+  echo "$0: a zone does not load; no serial was raised (the next run that succeeds raises them)" >&2
   exit 1
 fi
 if [ -n "$changed" ]; then
   # shellcheck disable=SC2086
   serialinc -u $changed
+  rm -f "$pending"
 fi
 checkzones
 if [ -n "$changed" ]; then

@@ -401,8 +401,23 @@ int incserial(const char* path, time_t now, bool widen, incinfo_t* info) {
   return closewith(fp, rc);
 }
 
+// text as messages show it: a file name or an argument may hold any byte,
+// and none but printable ASCII reaches the terminal raw (others, and '\',
+// as \xNN).
+static const char* shown(const char* text) {
+  static char buf[4 * PATH_MAX + 1];
+  size_t n = 0;
+  for (const char* p = text; *p != '\0' && n + 5 <= sizeof buf; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c >= 0x20 && c < 0x7f && c != '\\') buf[n++] = static_cast<char>(c);
+    else n += static_cast<size_t>(snprintf(buf + n, sizeof buf - n, "\\x%02x", c));
+  }
+  buf[n] = '\0';
+  return buf;
+}
+
 void reportincerror(const char* path, int code, const incinfo_t& info) {
-  fprintf(stderr, "Can not increment serial number in %s\n", path);
+  fprintf(stderr, "Can not increment serial number in %s\n", shown(path));
   fprintf(stderr, "error %d:  %s", code, incerrmsg(code));
   if (code == SI_EEOF) fprintf(stderr, info.sawsoa ? ": nothing after the SOA line" : ": no SOA record");
   if (code == SI_ENOSPACE) {
@@ -457,7 +472,8 @@ int serialinc_main(int argc, char* const argv[], FILE* out, si_clock clock) {
       serial_t serial;
       const int n = serialfromstr(argv[2], &serial);
       if (n == 0 || argv[2][n] != '\0' || serial > SERIAL_MAX) {
-        fprintf(stderr, "serial must be a decimal number from 0 to 4294967295: %s\n", argv[2]);
+        fprintf(stderr, "serial must be a decimal number from 0 to 4294967295: %s\n",
+                shown(argv[2]));
         return usageerror(prog, nullptr);
       }
       int err = 0;
@@ -488,7 +504,7 @@ int serialinc_main(int argc, char* const argv[], FILE* out, si_clock clock) {
     if (readserial(path, &serial) != 0) {
       // Lines already printed come first when both streams share a terminal.
       noteoutput(&err, fflush(out) != 0);
-      fprintf(stderr, "couldn't read serial number from file %s\n", path);
+      fprintf(stderr, "couldn't read serial number from file %s\n", shown(path));
       status = SI_EXIT_FAILED;
       continue;
     }

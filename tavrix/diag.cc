@@ -149,10 +149,14 @@ void warnnear(const char* who, const char* what, const char* place) {
   errmsg("%s: %s near \"%s ...\"\n", who, what, safetext(quote, sizeof quote, place, 10));
 }
 
-// The input's name as messages show it: a file name may hold any byte.
+const char* shownname(shownname_t& out, const char* name) {
+  return safetext(out, sizeof out, name, PATH_MAX);
+}
+
+// The current input's name as messages show it.
 static const char* shown_input() {
-  static char shown[safetext_size(PATH_MAX)];
-  return safetext(shown, sizeof shown, diag_input.file != nullptr ? diag_input.file : "stdin", PATH_MAX);
+  static shownname_t shown;
+  return shownname(shown, diag_input.file != nullptr ? diag_input.file : "stdin");
 }
 
 void linewarn(const char* fmt, ...) {

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <array>
+#include <climits>
 #include <cstdio>
 
 // Assertions name the function, the source file, the line and the
@@ -85,6 +86,11 @@ void errmsg_quiet(bool on);
 const char* safetext(char* out, size_t size, const char* text, size_t max);
 // The bytes safetext needs for a text of max bytes, with the terminator.
 constexpr size_t safetext_size(size_t max) { return 4 * max + 1; }
+// A file name as messages show it, through safetext: a name may hold any
+// byte. The buffer a message names a file with.
+using shownname_t = char[safetext_size(PATH_MAX)];
+// Writes name into out and returns it. Must not be given a null name.
+const char* shownname(shownname_t& out, const char* name);
 
 // The messages about input lines. The reader names the line it is on; a
 // bad line is reported by the parser's warning, which quotes the place,

@@ -1,5 +1,6 @@
 #include "hostfile.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "charclass.h"
@@ -176,8 +177,10 @@ bool check_extra(const char* extra, const char* file, int hostline) {
   int line = hostline + 1;
   int depth = 0;
   int opened = 0;  // the line of the outermost open parenthesis
-  auto refuse = [file](int at, const char* what) {
-    errmsg("parsehostfile(): continuation line %d in %s %s\n", at, file, what);
+  shownname_t shown;
+  shownname(shown, file);
+  auto refuse = [&shown](int at, const char* what) {
+    errmsg("parsehostfile(): continuation line %d in %s %s\n", at, shown, what);
     bad_line("hostline");
     return false;
   };
@@ -191,7 +194,7 @@ bool check_extra(const char* extra, const char* file, int hostline) {
         p++;  // an escaped character, such as the \# of RFC 3597
       } else if (*p == settings.comment && !quoted) {
         errmsg("parsehostfile(): continuation line %d in %s holds the comment character '%c' "
-               "outside double quotes\n", line, file, settings.comment);
+               "outside double quotes\n", line, shown, settings.comment);
         bad_line("hostline");
         return false;
       } else if (zone_comment) {
@@ -436,7 +439,8 @@ FILE* hostfile_open(const char* fname) {
   if (strcmp(name, "stdin") == 0 || strcmp(name, "-") == 0) return stdin;
   FILE* fp = fopen(name, "r");
   if (fp == nullptr) {
-    errmsg("Couldn't open inputfile %s for reading\n", name);
+    shownname_t shown;
+    errmsg("Couldn't open inputfile %s for reading\n", shownname(shown, name));
     run_incomplete = 1;
   }
   return fp;
@@ -524,9 +528,11 @@ int parsehoststream(FILE* fp, const char* name, generator_t gen) {
         extraresult_t extra = linereader_extra(&reader, hl.extra, &lineno);
         if (extra == extraresult_t::too_long)
           errmsg("parsehostfile(): extra records longer than %d characters\n", MAXEXTRA);
-        if (extra == extraresult_t::nul)
+        if (extra == extraresult_t::nul) {
+          shownname_t shown;
           errmsg("parsehostfile(): continuation line %d in %s holds a NUL byte\n", lineno + 1,
-                 name);
+                 shownname(shown, name));
+        }
         diag_setinput(name, hostline);
         if (extra != extraresult_t::ok) {
           bad_line("hostline");
@@ -544,7 +550,11 @@ int parsehoststream(FILE* fp, const char* name, generator_t gen) {
     }
   }
   diag_setinput(nullptr, 0);
-  if (ferror(fp)) errexit("error reading %s\n", name);
+  if (ferror(fp)) {
+    shownname_t shown;
+    errexit("error reading %s: %s\n", shownname(shown, name),
+            strerror(reader.err != 0 ? reader.err : EIO));
+  }
   return 1;
 }
 

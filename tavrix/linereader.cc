@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -27,6 +28,7 @@ bool fill(linereader_t* r) {
     }
   }
   if (n == 0) {
+    if (ferror(r->fp)) r->err = errno;
     r->eof = true;
     return false;
   }
@@ -99,6 +101,7 @@ void linereader_init(linereader_t* r, FILE* fp) {
   r->fp = fp;
   r->whole = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   r->eof = false;
+  r->err = 0;
   r->pos = r->end = 0;
 }
 

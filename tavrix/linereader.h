@@ -23,6 +23,7 @@ struct linereader_t {
   FILE* fp;
   bool whole;  // a regular file
   bool eof;
+  int err;     // the errno of a failed read (0: none)
   size_t pos;  // next character to hand out
   size_t end;  // end of what has been read
   char buf[READBUFSIZE];

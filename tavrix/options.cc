@@ -31,13 +31,13 @@ void usage(const char* msg) {
   }
   usage_line("usage: %s -h|-V\n");
   usage_line("usage: %s -R [-b mask] <prefix>|<hostname> [...]\n");
-  usage_line("usage: %s [-f] [-n] [-s|-S] [-w [-A]|-a] [-t ttl] [-D<char>] [-C<char>] "
-             "[-o origin] {-p prefix |-6 ipv4addr } [file ...]\n");
-  usage_line("usage: %s [-r] [-n] [-b mask] [-w [-A]|-a] [-z] [-t ttl] [-D<char>] [-C<char>] "
-             "[-o origin] {-p prefix |-6 ipv4addr } [file ...]\n");
-  usage_line("usage: %s -d [-n] [-r [-b mask]] [-l name ...] [-t ttl] [-D<char>] [-C<char>] "
-             "[-o origin] {-p prefix |-P prefix |-6 ipv4addr } [file ...]\n");
-  usage_line("usage: %s -d [-n] [-r [-b mask]] [-A] {-F oldfile} [-l name ...] [-t ttl] "
+  usage_line("usage: %s [-f] [-n] [-s|-S] [-w [-A]|-a] [-t ttl] [-c mode] [-D<char>] "
+             "[-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]\n");
+  usage_line("usage: %s [-r] [-n] [-b mask] [-w [-A]|-a] [-z] [-t ttl] [-c mode] [-D<char>] "
+             "[-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]\n");
+  usage_line("usage: %s -d [-n] [-r [-b mask]] [-l name ...] [-t ttl] [-c mode] [-D<char>] "
+             "[-C<char>] [-o origin] {-p prefix |-P prefix |-6 ipv4addr } [file ...]\n");
+  usage_line("usage: %s -d [-n] [-r [-b mask]] [-A] {-F oldfile} [-l name ...] [-t ttl] [-c mode] "
              "[-D<char>] [-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]\n");
   fputs("\t-h, --help\t\t print out this help message \n"
         "\t-V, --version\t\t print out version and exit \n"
@@ -73,8 +73,9 @@ void usage(const char* msg) {
         stderr);
   fprintf(stderr, "\t\t\t\t filename is zkd.<origin> for the forward or zkr.<subnet> "
                   "(zkr.0 at the prefix length) for the reverse zone\n");
+  fputs("\t\t\t\t (in a view: zkd_<view>.<origin> and zkr_<view>.<subnet>)\n", stderr);
   fprintf(stderr, "\t\t\t\t This option potentially generates a lot of files (up to the\n");
-  fprintf(stderr, "\t\t\t\t compiled in # of %d)\n", HASHSIZE);
+  fprintf(stderr, "\t\t\t\t compiled in # of %d)\n", MAXFILES);
   fprintf(stderr, "\t-a, --append\t\t same as -w but append to file instead of overwriting \n");
   fputs("\t-A, --allow-shrink\t let -w leave the files it writes with fewer than half\n"
         "\t\t\t\t of their lines, or -F delete more than half of the old\n"
@@ -82,7 +83,8 @@ void usage(const char* msg) {
         "\t-n, --dry-run\t\t read and check everything, write nothing; with -w or -a\n"
         "\t\t\t\t exit with status 4 when a file would change\n"
         "\t-z, --zone-files\t name reverse files by their reverse zone (with -w or -a):\n"
-        "\t\t\t\t zkr.<zone> without its final dot, one file per zone\n",
+        "\t\t\t\t zkr.<zone> (zkr_<view>.<zone>) without its final dot,\n"
+        "\t\t\t\t one file per zone\n",
         stderr);
   fprintf(stderr, "\t-o, --origin=zone\t specify forward domain (default is %s)\n",
           settings.origin);
@@ -419,10 +421,21 @@ int parseoptions(int argc, char** argv) {
         break;
       case 'A': settings.allowshrink = 1; break;
       case ':': usagef("option \"-%c\" requires an argument\n", optopt);
-      default:
+      default: {
+        // A long option the parser refused is named as it was typed: its
+        // character code says nothing (0), or names the short option.
+        const char* arg = optind > 0 && optind <= argc ? argv[optind - 1] : "";
+        if (strncmp(arg, "--", 2) == 0) {
+          shown_t text;
+          if (optopt != 0 && strchr(arg, '=') != nullptr)
+            usagef("option \"%.*s\" takes no value\n", int(strchr(arg, '=') - arg),
+                   shown(&text, arg));
+          usagef("%s: unknown option \"%s\"\n", progname, shown(&text, arg));
+        }
         if (optopt >= 0x20 && optopt < 0x7f)
           usagef("%s: unknown option \"-%c\"\n", progname, optopt);
         usagef("%s: unknown option char \\x%x\n", progname, optopt);
+      }
     }
     seen[(unsigned char)c] = true;
   }

@@ -134,21 +134,8 @@ int preview_files() {
       errmsg("would be %s %s (+%" PRIu64 " -%" PRIu64 " lines)\n", word, plan.name,
              count.gained, count.lost);
   }
-  // The files the run keeps as they are count too: a view that loses its
-  // last host is no emptied host file. They are read only when the files
-  // replaced lose that much.
   if (guard && after * 2 < before) {
-    for (int ind = 0; ind < HASHSIZE; ind++) {
-      filep_plan_t plan;
-      if (!filep_plan(ind, &plan) || plan.change != FILEP_KEEPS || plan.old == nullptr)
-        continue;
-      uint64_t lines = count_plan(plan, false).before;
-      before += lines;
-      after += lines;
-    }
-  }
-  if (guard && after * 2 < before) {
-    errmsg("%s: the files this run writes would drop %" PRIu64 " of their %" PRIu64
+    errmsg("%s: the files this run replaces would drop %" PRIu64 " of their %" PRIu64
            " lines, more than half: no file was changed (-A allows it)\n",
            progname, before - after, before);
     return TX_EXIT_PARTIAL;

@@ -21,8 +21,8 @@ struct linecount_t {
 bool count_lines(const char* old, const char* now, bool diff, linecount_t* count);
 
 // After filep_settle: refuses a -w run that would leave the files it
-// writes over (those it replaces and those it keeps) with fewer than half
-// of their lines, with a message giving the lines it would drop
+// replaces with fewer than half of their lines (a host file cut short
+// empties one view's files while the others stay as they are), with a message giving the lines it would drop
 // (settings.allowshrink allows it); in a dry run with
 // settings.verbose, says what would become of each file and the lines it
 // would gain and lose. Returns TX_EXIT_PARTIAL when the run is refused,

@@ -1,7 +1,8 @@
 // serialinc's increment on any file content: the file keeps its length,
 // only serial fields (a number and the white space after it) change, each
 // into the same new serial padded with blanks, leaving a blank before what
-// follows; on every error the file stays as it was. Print mode reads the
+// follows unless that is a ';' comment or a ')'; on every error the file
+// stays as it was. Print mode reads the
 // same content alongside and finds the first serial -u raises.
 #include <cctype>
 #include <cstdint>
@@ -104,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (k < end && isdigitbyte(after[k])) value = value * 10 + (after[k++] - '0');
     if (!olds.empty() && value != written) fail("two SOA records got different serials", rc);
     written = value;
-    if (k == end && end < before.size()) fail("the new serial runs into what follows", rc);
+    if (k == end && end < before.size() && before[end] != ';' && before[end] != ')')
+      fail("the new serial runs into what follows", rc);
     for (; k < end; k++)
       if (after[k] != ' ') fail("field not padded with blanks", rc);
     olds.push_back(old);

@@ -3,7 +3,8 @@
 # named-checkzone accepts; a second run with nothing changed touches no
 # file, and a third after one host changed raises exactly the serials of
 # the zones that hold it, reloading only when something changed; a host
-# file cut short or with a bad line changes nothing; the
+# file cut short or with a bad line changes nothing; a zone changed by a
+# run that stopped at named-checkzone gets its serial at the next run; the
 # update commands for examples/lab-hosts, fed to nsupdate, change a zone
 # served by a named of our own on the loopback address.
 # usage: example.sh BINDIR SRCDIR
@@ -135,6 +136,28 @@ for cut in short bad; do
   fi
 done
 cp "$tmp/hosts.good" "$tmp/hosts"
+
+# A zone that does not load once tavrix wrote its files (a new host whose
+# name a CNAME written by hand holds) stops the script before the serials;
+# once it loads again, the next run raises them although no file changes
+# then.
+cp "$work/int.example.com.zone" "$tmp/int.zone.good"
+echo 'newhost IN CNAME ldap' >>"$work/int.example.com.zone"
+echo 'newhost ::77 servers [intern]' >>"$tmp/hosts"
+if RELOAD="echo reloaded" sh "$srcdir/examples/regen.sh" "$work" "$tmp/hosts" \
+  >"$tmp/log" 2>&1; then
+  echo "FAIL: regen.sh took a zone that does not load"
+  status=1
+fi
+cp "$tmp/int.zone.good" "$work/int.example.com.zone"
+before_serial=$(serialinc "$work/int.example.com.zone" | cut -f2)
+regen 4
+reloaded yes 4
+after_serial=$(serialinc "$work/int.example.com.zone" | cut -f2)
+if ! [ "$after_serial" -gt "$before_serial" ]; then
+  echo "FAIL: the zone changed in a run that failed kept its serial $before_serial"
+  status=1
+fi
 
 # Dynamic updates. named serves the dynamic zone on 127.0.0.1 at a port
 # that is free now; it is stopped again when the script ends.

@@ -29,6 +29,15 @@ $ serialinc -s 12a 2>&1 >/dev/null | sed 's|^\(usage: \)[^ ]*serialinc |\1serial
 |usage: serialinc {-s serial | [-u | -U] zonefile [...]}
 --- status 1
 
+=== arguments and file names reach the messages without raw control bytes
+$ serialinc -s "$(printf '1\033[2J')" 2>&1 >/dev/null | head -1 >&2
+$ serialinc "$(printf 'no\033such')"; serialinc -u "$(printf 'no\033such')"; exit 0
+--- stderr
+|serial must be a decimal number from 0 to 4294967295: 1\x1b[2J
+|couldn't read serial number from file no\x1bsuch
+|Can not increment serial number in no\x1bsuch
+|error -1:  couldn't open zone file for modifying
+
 === -s with a number no serial can hold, and the largest one
 $ serialinc -s 4294967295
 $ serialinc -s 4294967296 2>&1 >/dev/null | sed 's|^\(usage: \)[^ ]*serialinc |\1serialinc |' >&2; exit ${PIPESTATUS[0]}

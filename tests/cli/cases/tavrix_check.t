@@ -304,8 +304,32 @@ $ tavrix -A -w -b 64 -p 2001:db8::/48 cut; echo "status $?"; cat zk*
 |a.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0          IN  PTR	a.example.com. ; subnetid: 0001
 |e.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0          IN  PTR	e.example.com. ; subnetid: 0002
 --- stderr
-|tavrix: the files this run writes would drop 7 of their 9 lines, more than half: no file was changed (-A allows it)
-|tavrix: the files this run writes would drop 7 of their 9 lines, more than half: no file was changed (-A allows it)
+|tavrix: the files this run replaces would drop 7 of their 9 lines, more than half: no file was changed (-A allows it)
+|tavrix: the files this run replaces would drop 7 of their 9 lines, more than half: no file was changed (-A allows it)
+
+=== one view's files cut short are refused although the other view's files stay as they are
+$ tavrix -w -p 2001:db8::/48 -p 2001:db8:1::/48 hosts && md5sum zk* > sums
+$ head -8 hosts > cut; tavrix -w -p 2001:db8::/48 -p 2001:db8:1::/48 cut; echo "status $?"
+$ md5sum -c --quiet sums && echo unchanged
+--- file hosts
+|%%SCOPE
+|in  internal example.com. 2001:db8::/48
+|out external example.com. 2001:db8:1::/48
+|%%HOST
+|w1 ::1 :1:
+|w2 ::2 :1:
+|w3 ::3 :1:
+|w4 ::4 :1:
+|a ::a :1: [in]
+|b ::b :1: [in]
+|c ::c :1: [in]
+|d ::d :1: [in]
+|e ::e :1: [in]
+--- stdout
+|status 2
+|unchanged
+--- stderr
+|tavrix: the files this run replaces would drop 10 of their 18 lines, more than half: no file was changed (-A allows it)
 
 === a copied line is warned of once for the prefixes of one length, with the address under the first; once more for another length
 $ tavrix -f -p 2001:db8::/48 -p 2001:db8:1::/48 -p 2001:db8:2::/56 hosts >/dev/null

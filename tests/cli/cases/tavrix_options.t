@@ -5,10 +5,10 @@ $ tavrix -h
 --- stderr
 |usage: tavrix -h|-V
 |usage: tavrix -R [-b mask] <prefix>|<hostname> [...]
-|usage: tavrix [-f] [-n] [-s|-S] [-w [-A]|-a] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]
-|usage: tavrix [-r] [-n] [-b mask] [-w [-A]|-a] [-z] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]
-|usage: tavrix -d [-n] [-r [-b mask]] [-l name ...] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix |-P prefix |-6 ipv4addr } [file ...]
-|usage: tavrix -d [-n] [-r [-b mask]] [-A] {-F oldfile} [-l name ...] [-t ttl] [-D<char>] [-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]
+|usage: tavrix [-f] [-n] [-s|-S] [-w [-A]|-a] [-t ttl] [-c mode] [-D<char>] [-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]
+|usage: tavrix [-r] [-n] [-b mask] [-w [-A]|-a] [-z] [-t ttl] [-c mode] [-D<char>] [-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]
+|usage: tavrix -d [-n] [-r [-b mask]] [-l name ...] [-t ttl] [-c mode] [-D<char>] [-C<char>] [-o origin] {-p prefix |-P prefix |-6 ipv4addr } [file ...]
+|usage: tavrix -d [-n] [-r [-b mask]] [-A] {-F oldfile} [-l name ...] [-t ttl] [-c mode] [-D<char>] [-C<char>] [-o origin] {-p prefix |-6 ipv4addr } [file ...]
 |	-h, --help		 print out this help message 
 |	-V, --version		 print out version and exit 
 |	-R, --revzone		 print the ip6.arpa zone of each prefix, or the PTR lines of each host name
@@ -35,8 +35,9 @@ $ tavrix -h
 |				 the line (default), warn of it, or pass it silently
 |	-w, --write		 write output to file instead of stdout
 |				 filename is zkd.<origin> for the forward or zkr.<subnet> (zkr.0 at the prefix length) for the reverse zone
+|				 (in a view: zkd_<view>.<origin> and zkr_<view>.<subnet>)
 |				 This option potentially generates a lot of files (up to the
-|				 compiled in # of 160)
+|				 compiled in # of 128)
 |	-a, --append		 same as -w but append to file instead of overwriting 
 |	-A, --allow-shrink	 let -w leave the files it writes with fewer than half
 |				 of their lines, or -F delete more than half of the old
@@ -44,7 +45,8 @@ $ tavrix -h
 |	-n, --dry-run		 read and check everything, write nothing; with -w or -a
 |				 exit with status 4 when a file would change
 |	-z, --zone-files	 name reverse files by their reverse zone (with -w or -a):
-|				 zkr.<zone> without its final dot, one file per zone
+|				 zkr.<zone> (zkr_<view>.<zone>) without its final dot,
+|				 one file per zone
 |	-o, --origin=zone	 specify forward domain (default is example.com.)
 |	-p, --add-prefix=prefix	 network prefix to add, as 2001:db8::/48 (no default: -p, -6 or, with -d, -P is needed)
 |	-P, --del-prefix=prefix	 with -d: network prefix to delete (empty: each host's AAAA set)
@@ -76,12 +78,17 @@ $ tavrix -x 2>err; s=$?; head -4 err; exit $s
 |usage: tavrix -h|-V
 --- status 1
 
-=== an unknown long option reports its character code 0
-$ tavrix --nosuch 2>err; s=$?; head -2 err; exit $s
+=== an unknown long option is named as typed, and a value given to a long option that takes none is refused by name
+$ tavrix --nosuch 2>err; s=$?; head -1 err; echo "status $s"
+$ tavrix --verbose=2 -p 2001:db8::/48 2>err; s=$?; head -1 err; echo "status $s"
+$ tavrix "$(printf -- '--no\033such')" 2>err; s=$?; head -1 err; echo "status $s"
 --- stdout
-|tavrix error: tavrix: unknown option char \x0
-|
---- status 1
+|tavrix error: tavrix: unknown option "--nosuch"
+|status 1
+|tavrix error: option "--verbose" takes no value
+|status 1
+|tavrix error: tavrix: unknown option "--no\x1bsuch"
+|status 1
 
 === a non-printable option character is shown in hex
 $ tavrix $'-\x01' 2>err; s=$?; head -2 err; exit $s

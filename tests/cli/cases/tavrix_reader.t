@@ -241,6 +241,16 @@ $ tavrix -f -S -p 2001:db8::/48 nosuch hosts
 |Couldn't open inputfile nosuch for reading
 --- status 2
 
+=== names of inputs are shown safely, and a read that fails says why
+$ tavrix -f -S -p 2001:db8::/48 "$(printf 'no\033[31msuch')"; echo "status $?"
+$ mkdir dir; tavrix -f -S -p 2001:db8::/48 dir; echo "status $?"
+--- stdout
+|status 2
+|status 127
+--- stderr
+|Couldn't open inputfile no\x1b[31msuch for reading
+|tavrix: error reading dir: Is a directory
+
 === standard input by - and by no operand
 $ echo 'a ::1 :1:' | tavrix -f -S -p 2001:db8::/48 -
 $ echo 'b ::2 :1:' | tavrix -f -S -p 2001:db8::/48

@@ -213,9 +213,10 @@ $ tavrix -a -v -r -b 64 -p 2001:db8::/48 more 2>&1 | sort
 |not written by this run zkr.0002
 |not written by this run zkr.0003
 
-=== the view whose last host is removed gets an empty forward file; a reverse file whose hosts are gone stays
+=== the view whose last host is removed gets an empty forward file once -A allows emptying it; a reverse file whose hosts are gone stays
 $ tavrix -w -S -b 64 -p 2001:db8:1::/48 -p 2001:db8:2::/48 hosts
-$ sed -i '/^b /d' hosts; tavrix -w -S -b 64 -p 2001:db8:1::/48 -p 2001:db8:2::/48 hosts
+$ sed -i '/^b /d' hosts; tavrix -w -S -b 64 -p 2001:db8:1::/48 -p 2001:db8:2::/48 hosts; echo "status $?"
+$ tavrix -A -w -S -b 64 -p 2001:db8:1::/48 -p 2001:db8:2::/48 hosts
 $ wc -c zk* | sed '$d'
 --- file hosts
 |%%SCOPE
@@ -225,7 +226,10 @@ $ wc -c zk* | sed '$d'
 |a ::a :1: [in]
 |b ::b :2: [out]
 --- stdout
+|status 2
 |  0 zkd_external.example.com.
 | 49 zkd_internal.example.com.
 | 81 zkr_external.0002
 | 81 zkr_internal.0001
+--- stderr
+|tavrix: the files this run replaces would drop 1 of their 1 lines, more than half: no file was changed (-A allows it)

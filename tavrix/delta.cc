@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "conflict.h"
@@ -296,6 +298,39 @@ void write_set(const deltafiles_t& all, size_t first, size_t end, const recset_t
   if (met != records || written != set->n) changed_between_readings();
 }
 
+// Warns of the scopes of the set just read that bind no prefix, unless a
+// bad line was found; returns the prefixes that lie in no scope of the set.
+unsigned warn_scopes() {
+  if (hostfile_badlines() > 0) return 0;
+  scopewarnscopes();
+  return prfxunscoped();
+}
+
+// The inputs [first, end) of a set and its prefixes that lie in no scope
+// of its files (prfxunscoped).
+struct setunscoped_t {
+  size_t first;
+  size_t end;
+  unsigned entries;
+};
+
+// Warns once of each prefix that lies in no scope: the sets share the
+// prefixes, so one the files of both leave out is the same warning; one
+// that only one set leaves out names that set's files.
+void warn_unscoped(const deltafiles_t& all, setunscoped_t old, setunscoped_t fresh) {
+  prfxwarnunscoped(old.entries & fresh.entries, nullptr);
+  for (const setunscoped_t& set : {old, fresh}) {
+    unsigned only = set.entries & ~(old.entries & fresh.entries);
+    if (only == 0) continue;
+    std::string names;
+    std::vector<char> shown(safetext_size(PATH_MAX));
+    for (size_t k = set.first; k < set.end; k++)
+      names += (k > set.first ? ", " : "") +
+               std::string(safetext(shown.data(), shown.size(), all.files[k].name, PATH_MAX));
+    prfxwarnunscoped(only, names.c_str());
+  }
+}
+
 // The state of the readings back to none, however delta_run ends.
 struct readings_t {
   recset_t old{};
@@ -328,10 +363,12 @@ size_t delta_run(deltainput_t old, deltainput_t fresh, bool allowshrink) {
   gen_set_update_sink(collect);
   collecting = &r.old;
   read_set(all, oldfirst, freshfirst, true);
-  if (hostfile_badlines() == 0) scopewarnunbound();
+  unsigned oldunscoped = warn_scopes();
   collecting = &r.fresh;
   read_set(all, freshfirst, freshend, true);
-  if (hostfile_badlines() == 0) scopewarnunbound();
+  unsigned freshunscoped = warn_scopes();
+  if (hostfile_badlines() == 0)
+    warn_unscoped(all, {oldfirst, freshfirst, oldunscoped}, {freshfirst, freshend, freshunscoped});
   conflict_reset();
   settings.verbose = r.verbose;
   // A bad line ends the run once the reader has reported them all.

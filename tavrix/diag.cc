@@ -106,6 +106,8 @@ static bool errmsg_off = false;
 
 void errmsg_quiet(bool on) { errmsg_off = on; }
 
+bool errmsg_isquiet() { return errmsg_off; }
+
 void errmsg(const char* fmt, ...) {
   if (errmsg_off) return;
   va_list ap;
@@ -170,11 +172,6 @@ void linewarn(const char* fmt, ...) {
 
 void badline_note(const char* kind) {
   fatalmsg("error parsing %s in %s line %d\n", kind, shown_input(), diag_input.line);
-}
-
-void badline(const char* kind) {
-  badline_note(kind);
-  tx_exit(TX_EXIT_FATAL);
 }
 
 void logmsg(const char* fmt, ...) {

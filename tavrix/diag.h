@@ -77,6 +77,8 @@ void errmsg(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // While on, errmsg and linewarn write nothing (a second reading of inputs
 // whose warnings the first one gave); errexit still does.
 void errmsg_quiet(bool on);
+// Whether errmsg_quiet is on: for warnings written other than by errmsg.
+bool errmsg_isquiet();
 
 // Writes at most max bytes of text into out (size bytes) so that no raw
 // control byte reaches a terminal and the quote around it stays whole: a
@@ -115,8 +117,6 @@ void linewarn(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // The summary of a bad line of the input being read: "PROGNAME: error
 // parsing KIND in FILE line N"; the caller ends the run later.
 void badline_note(const char* kind);
-// badline_note, then the run ends as errexit ends it.
-[[noreturn]] void badline(const char* kind);
 // A message on standard output.
 void logmsg(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // logmsg when settings.verbose is at least level; cut at 511 characters.

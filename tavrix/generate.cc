@@ -19,7 +19,7 @@
 #include "spool.h"
 
 // Stands in for the scope of prefixes that have none.
-static const scope_t default_scope = {"none", nullptr, nullptr, 0, nullptr};
+static const scope_t default_scope = {"none", nullptr, nullptr, 0, nullptr, nullptr, 0};
 
 // The record of a host's address on stdout or in its file.
 struct target_t {
@@ -144,14 +144,11 @@ static void gen_update_record(const updaterec_t* rec, bool add) {
   update_sink(rec);
 }
 
+// The reader refuses continuation lines in update mode: no extra text
+// comes here.
 static void gen_update(int type, const ip6_t* full, const char* hostname,
-                       const char* domain, uint64_t ttl, const char* extra) {
+                       const char* domain, uint64_t ttl) {
   if (!update_wanted(hostname, domain)) return;
-  // Continuation lines hold zone-file text, which no update command takes.
-  if (extra != nullptr && *extra != '\0') {
-    errmsg("gen_dns(): continuation lines are not supported in update mode\n");
-    badline("hostline");
-  }
   const updaterec_t rec = {false, full, hostname, domain, ttl};
   gen_update_record(&rec, type != GEN_UPDATE_DEL);
 }
@@ -329,7 +326,7 @@ int gen_dns(int type, const ip6_t* prefix, const scope_t* scope, const host_t* h
   if (prefix == nullptr) {
     // The delete entry without prefix removes the host's whole AAAA set, and
     // nothing else.
-    if (type == GEN_UPDATE_DEL) gen_update(type, nullptr, host->name, domain, ttl, extra);
+    if (type == GEN_UPDATE_DEL) gen_update(type, nullptr, host->name, domain, ttl);
     return 1;
   }
   ip6_t full;
@@ -346,7 +343,7 @@ int gen_dns(int type, const ip6_t* prefix, const scope_t* scope, const host_t* h
   }
   switch (type) {
     case GEN_UPDATE_ADD:
-    case GEN_UPDATE_DEL: gen_update(type, &full, host->name, domain, ttl, extra); break;
+    case GEN_UPDATE_DEL: gen_update(type, &full, host->name, domain, ttl); break;
     case GEN_FORWARD: gen_forward(&full, sc, host->name, domain, ttl, extra); break;
     case GEN_REVERSE: gen_rev_dns(&full, prefix, sc, host->name, domain, ttl); break;
     case GEN_PTR_ADD:

@@ -217,6 +217,16 @@ bool check_extra(const char* extra, const char* file, int hostline) {
   return true;
 }
 
+// Continuation lines hold zone-file text, which no update command takes.
+// The file is refused whichever hosts -l selects and whatever entries the
+// host takes part in: the same file passes or fails alike in every update
+// run. False after the messages of a bad line.
+bool refuse_update_extra() {
+  errmsg("gen_dns(): continuation lines are not supported in update mode\n");
+  bad_line("hostline");
+  return false;
+}
+
 // Whether some prefix of the list is longer than 48 bits, so that it
 // covers bits of subnet IDs.
 bool narrow_prefix = false;
@@ -542,6 +552,7 @@ int parsehoststream(FILE* fp, const char* name, generator_t gen) {
         if (hl.extra[0] != '\0' && !check_extra(hl.extra, name, hostline)) break;
         if (!check_name(&hl, name, hostline)) break;
         if (narrow_prefix && !check_subnetid(&hl)) break;
+        if (settings.ddns && hl.extra[0] != '\0' && !refuse_update_extra()) break;
         if (bad_lines > 0) break;
         conflict_line(name, hostline, &hl.host);
         conflict_endline(walk_prefixes(&hl, &hl.subnetid, gen));

@@ -13,6 +13,7 @@
 #include "exitseam.h"
 #include "oracles.h"
 #include "settings.h"
+#include "subnet.h"
 
 namespace {
 
@@ -315,6 +316,59 @@ TEST_F(Walk, BadLinesAreCountedAndNoHostAfterTheFirstReachesTheGenerator) {
     EXPECT_EQ(hostfile_badlines(), r.bad);
     EXPECT_EQ(calls.size(), r.calls);
   }
+}
+
+// The lines that error summaries name, in order: "4 6".
+std::string bad_line_numbers(const std::string& err) {
+  std::string lines;
+  for (size_t at = err.find("error parsing "); at != std::string::npos;
+       at = err.find("error parsing ", at + 1)) {
+    size_t end = err.find('\n', at);
+    size_t num = err.rfind(' ', end) + 1;
+    lines += (lines.empty() ? "" : " ") + err.substr(num, end - num);
+  }
+  return lines;
+}
+
+TEST_F(Walk, InUpdateModeEveryHostWithContinuationLinesIsABadLine) {
+  settings.forward = settings.reverse = settings.ddns = 1;
+  prefix("2001:db8::/48", 0);
+  const std::string head = "%%SUBNET\nlab :20:\n%%HOST\n";
+  struct row {
+    const char* name;
+    std::string text;
+    const char* lookup;  // -l, or none
+    const char* lines;   // the bad lines reported
+  } rows[] = {
+      {"continuation lines, then a bad host line",
+       head + "a ::1 lab\n^ IN TXT \"x\"\nb zz lab\n", nullptr, "4 6"},
+      {"continuation lines between bad host lines",
+       head + "b zz lab\na ::1 lab\n^ IN TXT \"x\"\nc zz lab\n", nullptr, "4 5 7"},
+      {"-l selects another host", "a ::1 :1:\n^ IN TXT x\nb ::2 :1:\n", "b", "1"},
+      {"a host in no scope of the prefixes",
+       "%%SCOPE\ns s s 2001:db9::/48\n%%HOST\na ::1 :1: [s]\n^ IN TXT x\n", nullptr, "4"},
+      {"an empty continuation line", "a ::1 :1:\n^\nb ::2 :1:\n", nullptr, "1"},
+      {"no continuation lines", "a ::1 :1:\n", nullptr, ""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    hostfile_reset();
+    scope_reset();
+    subnet_reset();
+    settings.nlookup = 0;
+    if (r.lookup != nullptr) settings.lookup[settings.nlookup++] = r.lookup;
+    calls.clear();
+    testing::internal::CaptureStderr();
+    read(r.text);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(bad_line_numbers(err), r.lines) << err;
+    EXPECT_EQ(hostfile_badlines() == 0, *r.lines == '\0');
+    if (*r.lines != '\0') {
+      EXPECT_NE(err.find("continuation lines are not supported in update mode\n"),
+                std::string::npos);
+    }
+  }
+  settings.nlookup = 0;
 }
 
 TEST_F(Walk, TheTwentiethBadLineEndsTheRun) {

@@ -111,6 +111,7 @@ bool name_checkhost(const char* file, int line, const char* name, const namechec
   TX_ASSERT(name != NULL);
   if (check.hostname || settings.checknames == CHECKNAMES_IGNORE) return false;
   bool fail = settings.checknames == CHECKNAMES_FAIL;
+  if (errmsg_isquiet()) return fail;
   // Written by hand in one piece: a host file may hold thousands of these
   // names, and printf on the unbuffered standard error costs more than the
   // rest of their host lines.

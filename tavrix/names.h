@@ -48,7 +48,7 @@ bool name_fits(size_t hostlen, size_t domainlen);
 char* name_put(char* p, const char* host, size_t hostlen, const char* domain, size_t domainlen);
 // When name is no host name, which BIND's check-names refuses, says so on
 // standard error naming file and line (file null: the -o origin) unless
-// settings.checknames is CHECKNAMES_IGNORE; returns true when the name is
-// refused (CHECKNAMES_FAIL), false when it passes. Must not be given a
-// null name.
+// settings.checknames is CHECKNAMES_IGNORE or errmsg_quiet is on; returns
+// true when the name is refused (CHECKNAMES_FAIL), false when it passes.
+// Must not be given a null name.
 bool name_checkhost(const char* file, int line, const char* name, const namecheck_t& check);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "diag.h"
 #include "settings.h"
 
 namespace {
@@ -126,6 +127,12 @@ TEST(Names, CheckNamesFailsWarnsOrIgnoresNamesThatAreNoHostNames) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(name_checkhost(r.file, 7, r.name, name_check(r.name, r.file == nullptr)), r.refused);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), r.warning);
+    // A second reading of the same input judges alike and says nothing.
+    errmsg_quiet(true);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(name_checkhost(r.file, 7, r.name, name_check(r.name, r.file == nullptr)), r.refused);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    errmsg_quiet(false);
   }
   settings_reset();
 }

@@ -99,11 +99,14 @@ int scopeput(const char* name, const char* view, const char* domain, const ip6_t
   char* viewcopy = noview ? nullptr : strdup(view);
   char* domaincopy = domain[0] == '\0' ? nullptr : strdup(domain);
   ip6_t* prefixcopy = ip6copy(nullptr, prefix);
+  // Where the scope was read: its warnings after the input name it.
+  char* filecopy = diag_input.file != nullptr ? strdup(diag_input.file) : nullptr;
   if ((!noview && viewcopy == nullptr) || (domain[0] != '\0' && domaincopy == nullptr) ||
-      prefixcopy == nullptr) {
+      prefixcopy == nullptr || (diag_input.file != nullptr && filecopy == nullptr)) {
     free(viewcopy);
     free(domaincopy);
     free(prefixcopy);
+    free(filecopy);
     errexit("%s:%d scopeput(): out of memory\n", __FILE_NAME__, __LINE__);
   }
 
@@ -113,6 +116,8 @@ int scopeput(const char* name, const char* view, const char* domain, const ip6_t
   s->view = viewcopy;
   s->domain = domaincopy;
   s->prefix = prefixcopy;
+  s->file = filecopy;
+  s->line = diag_input.line;
   s->id = n;
   for (int i = 0; i < n; i++) {
     if (sametext(scopes[i].view, s->view) && sametext(scopes[i].domain, s->domain)) {
@@ -279,8 +284,9 @@ void dumpprefixlist(FILE* out) {
   checkwrite(out, "prefix list");
 }
 
-void scopewarnunbound() {
+void scopewarnscopes() {
   char text[64];
+  diag_input_t reading = diag_input;
   for (int i = 0; i < nscopes; i++) {
     const scope_t* s = &scopes[i];
     bool bound = false;
@@ -288,16 +294,34 @@ void scopewarnunbound() {
       for (int k = 0; k < prfxlist[e].nscope && !bound; k++) bound = prfxlist[e].scope[k] == s;
     if (bound) continue;
     ip6tosqueezedstr(text, sizeof text, s->prefix, 1);
-    errmsg("scope \"%s\" with prefix %s binds no prefix: %s\n", s->name, text,
-           ip6getmask(s->prefix) == 0 ? "a scope prefix of length 0 binds none"
-                                      : "no -p, -P or -6 prefix lies inside it");
+    diag_setinput(s->file, s->line);
+    linewarn("scope \"%s\" with prefix %s binds no prefix: %s\n", s->name, text,
+             ip6getmask(s->prefix) == 0 ? "a scope prefix of length 0 binds none"
+                                        : "no -p, -P or -6 prefix lies inside it");
   }
-  if (nscopes == 0) return;
+  diag_input = reading;
+}
+
+static_assert(MAXPRFX <= 32, "an unsigned holds a bit per entry");
+
+unsigned prfxunscoped() {
+  unsigned entries = 0;
+  if (nscopes == 0) return 0;
   for (int e = 0; e < nprfx; e++) {
     const prfx_t* p = &prfxlist[e];
     // Outside update mode a prefix to delete gives no records at all.
     if (p->prefix == nullptr || p->nscope > 0 || (p->action != 0 && !settings.ddns)) continue;
-    ip6tosqueezedstr(text, sizeof text, p->prefix, 1);
+    entries |= 1u << e;
+  }
+  return entries;
+}
+
+void prfxwarnunscoped(unsigned entries, const char* where) {
+  char text[64];
+  for (int e = 0; e < nprfx; e++) {
+    if ((entries & 1u << e) == 0) continue;
+    ip6tosqueezedstr(text, sizeof text, prfxlist[e].prefix, 1);
+    if (where != nullptr) errmsg("%s: ", where);
     if (settings.ddns)
       errmsg("prefix %s lies in no scope: every host gets updates for it in the origin %s\n",
              text, settings.origin);
@@ -305,6 +329,11 @@ void scopewarnunbound() {
       errmsg("prefix %s lies in no scope: every host gets records for it in the files without "
              "view\n", text);
   }
+}
+
+void scopewarnunbound() {
+  scopewarnscopes();
+  prfxwarnunscoped(prfxunscoped(), nullptr);
 }
 
 int scopecount() { return nscopes; }
@@ -319,6 +348,7 @@ void scope_reset() {
     free(scopes[i].view);
     free(scopes[i].domain);
     free(scopes[i].prefix);
+    free(scopes[i].file);
     scopes[i] = scope_t{};
   }
   nscopes = 0;

@@ -18,6 +18,8 @@ struct scope_t {
   char* domain;  // owned, or none (origin applies)
   int32_t id;    // unique scope id: the first entry with the same view and domain
   ip6_t* prefix; // owned
+  char* file;    // owned: the input of its scope line, or none
+  int line;      // the line of its scope line in file
 };
 
 // An entry of the prefix list.
@@ -49,7 +51,8 @@ int prfxcount();
 void prfx_reset();
 
 // Adds a scope (view "", "*" or "none": no view; domain "": none) with
-// copies of its texts and prefix, gives it the id of the first scope with
+// copies of its texts and prefix and of the input and line being read
+// (diag_input), gives it the id of the first scope with
 // the same view and domain, and binds it to every prefix-list entry its
 // prefix covers, after the scopes bound there before. Returns the number of
 // scopes; more than MAXSCOPE, or no memory, ends the run. Must not be given
@@ -77,10 +80,18 @@ void dumpscope(FILE* out);
 // without prefix ends the run. Must not be given a null out.
 void dumpprefixlist(FILE* out);
 // Warns, once the input is read, of each scope that bound no entry of the
-// prefix list and, when there are scopes, of each entry with a prefix that
-// no scope binds and that gives records: both leave records where the host
-// file may not mean them.
+// prefix list, naming the file and line of its scope line, and, when there
+// are scopes, of each entry with a prefix that no scope binds and that
+// gives records: both leave records where the host file may not mean them.
 void scopewarnunbound();
+// The scope warnings of scopewarnunbound alone.
+void scopewarnscopes();
+// The entries that scopewarnunbound warns of as bound to no scope: bit i
+// for entry i.
+unsigned prfxunscoped();
+// Warns of each entry of the bits of entries as scopewarnunbound does,
+// with "WHERE: " before each warning unless where is null.
+void prfxwarnunscoped(unsigned entries, const char* where);
 
 // The number of scopes.
 int scopecount();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "diag.h"
 #include "exitseam.h"
 #include "ip6.h"
 #include "settings.h"
@@ -619,6 +620,48 @@ TEST_F(Scope, UnboundScopesAndPrefixesAreWarnedOf) {
     for (const char* line : r.scopes) enter(line);
     testing::internal::CaptureStderr();
     scopewarnunbound();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), r.warnings);
+  }
+}
+
+// A scope read from a file names its scope line, with a copy of the file's
+// name: the warnings come after the input; the prefix warnings of one set
+// of files among several name that set.
+TEST_F(Scope, AnUnboundScopeNamesItsScopeLineAndAPrefixWarningItsSet) {
+  add("2001:db8:1::/48");
+  add("2001:db8:2::/48");
+  std::string file = "hosts";
+  diag_setinput(file.c_str(), 3);
+  enter("s v d. 2001:db8:9::/48");
+  diag_setinput(nullptr, 0);
+  enter("t v d. 2001:db8:1::/48");
+  enter("u v d. 2001:db8:8::/48");
+  file = "xxxxx";
+  testing::internal::CaptureStderr();
+  scopewarnscopes();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "hosts line 3: scope \"s\" with prefix 2001:db8:9::/48 binds no prefix: no -p, -P or "
+            "-6 prefix lies inside it\n"
+            "scope \"u\" with prefix 2001:db8:8::/48 binds no prefix: no -p, -P or -6 prefix lies "
+            "inside it\n");
+  EXPECT_EQ(prfxunscoped(), 2u);
+  struct Row {
+    unsigned entries;
+    const char* where;
+    std::string warnings;
+  };
+  const std::string noscope = " lies in no scope: every host gets records for it in the files "
+                              "without view\n";
+  const Row rows[] = {
+      {0, "old", ""},
+      {2, nullptr, "prefix 2001:db8:2::/48" + noscope},
+      {3, "old, older", "old, older: prefix 2001:db8:1::/48" + noscope +
+                            "old, older: prefix 2001:db8:2::/48" + noscope},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.entries);
+    testing::internal::CaptureStderr();
+    prfxwarnunscoped(r.entries, r.where);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), r.warnings);
   }
 }

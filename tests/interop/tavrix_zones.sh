@@ -37,7 +37,7 @@ checknames=fail
 namewarning="is no host name (\"_\", or \"-\" at the start or end of a label): BIND's check-names refuses it\$"
 # A host file serves runs with other prefixes too: the warnings about
 # scopes and prefixes bound to nothing are expected.
-unbound='^scope ".*" with prefix [^ ]* binds no prefix: \|^prefix [^ ]* lies in no scope: '
+unbound='^.* line [0-9]*: scope ".*" with prefix [^ ]* binds no prefix: \|^prefix [^ ]* lies in no scope: '
 ok() { echo "ok: $*"; }
 bad() { echo "FAIL: $*"; status=1; }
 

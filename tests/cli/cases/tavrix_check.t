@@ -198,6 +198,68 @@ $ tavrix -w -p 2001:db8::/48 hosts more; echo "status $?"; ls
 |parsehostline(): no subnetid found near ":x: ..."
 |tavrix: error parsing hostline in more line 1
 
+=== in update mode continuation lines are a bad line like any other: the lines after them are reported too
+$ tavrix -d -p 2001:db8::/48 h5; echo "status $?"
+$ tavrix -d -p 2001:db8::/48 h6; echo "status $?"
+--- file h5
+|%%SUBNET
+|lab :20:
+|%%HOST
+|a ::1 lab
+|^ IN TXT "x"
+|b zz lab
+--- file h6
+|%%SUBNET
+|lab :20:
+|%%HOST
+|b zz lab
+|a ::1 lab
+|^ IN TXT "x"
+|c zz lab
+--- stdout
+|status 127
+|status 127
+--- stderr
+|gen_dns(): continuation lines are not supported in update mode
+|tavrix: error parsing hostline in h5 line 4
+|hostidfromstr(): No mac address found near "zz lab ..."
+|parsehostline(): no hostid found near "zz lab ..."
+|tavrix: error parsing hostline in h5 line 6
+|tavrix: no update was written
+|hostidfromstr(): No mac address found near "zz lab ..."
+|parsehostline(): no hostid found near "zz lab ..."
+|tavrix: error parsing hostline in h6 line 4
+|gen_dns(): continuation lines are not supported in update mode
+|tavrix: error parsing hostline in h6 line 5
+|hostidfromstr(): No mac address found near "zz lab ..."
+|parsehostline(): no hostid found near "zz lab ..."
+|tavrix: error parsing hostline in h6 line 7
+|tavrix: no update was written
+
+=== update mode refuses a file with continuation lines whichever host -l selects, and in whichever scope the host is
+$ tavrix -d -l b -p 2001:db8::/48 hosts; echo "status $?"
+$ tavrix -d -p 2001:db8::/48 scoped; echo "status $?"
+--- file hosts
+|a ::1 :1:
+|^ IN TXT "x"
+|b ::2 :1:
+--- file scoped
+|%%SCOPE
+|lab lab lab 2001:db8:1::/48
+|%%HOST
+|a ::1 :1: [lab]
+|^ IN TXT "x"
+--- stdout
+|status 127
+|status 127
+--- stderr
+|gen_dns(): continuation lines are not supported in update mode
+|tavrix: error parsing hostline in hosts line 1
+|tavrix: no update was written
+|gen_dns(): continuation lines are not supported in update mode
+|tavrix: error parsing hostline in scoped line 4
+|tavrix: no update was written
+
 === the run ends at the 20th bad line; the lines after it are not read
 $ for i in $(seq 1 25); do echo "h$i zz :1:"; done > hosts
 $ tavrix -f -p 2001:db8::/48 hosts 2>&1 | grep -c 'error parsing'; echo "status ${PIPESTATUS[0]}"

@@ -247,6 +247,35 @@ $ tavrix -d -p 2001:db8::/48 --from old new
 --- stderr
 |old line 2: the address 2001:db8:0:1::80 of host web is also given to another host name in old line 1
 
+=== each warning of the readers comes once, a check-names warning and a scope naming their file; a prefix in no scope names the set that leaves it out, unless both do
+$ tavrix -d -c warn -p 2001:db8:5::/48 -p 2001:db8:6::/48 -p 2001:db8:7::/48 --from old new
+--- file old
+|%%SCOPE
+|lab lab lab.example.com. 2001:db8:5::/48
+|x   x   x.example.com.   2001:db8:77::/48
+|%%HOST
+|a_b ::1 :1: [lab]
+|c   ::2 :1:
+--- file new
+|%%SCOPE
+|lab lab lab.example.com. 2001:db8:5::/48
+|six six six.example.com. 2001:db8:6::/48
+|%%HOST
+|a_b ::1 :1: [lab]
+|c   ::2 :1:
+--- stdout
+|update del a_b.example.com. 		IN AAAA 2001:db8:6:1::1
+|update del c.example.com. 		IN AAAA 2001:db8:6:1::2
+|send
+|update add c.six.example.com. 	86400	IN AAAA 2001:db8:6:1::2
+|send
+--- stderr
+|old line 5: "a_b" is no host name ("_", or "-" at the start or end of a label): BIND's check-names refuses it
+|old line 3: scope "x" with prefix 2001:db8:77::/48 binds no prefix: no -p, -P or -6 prefix lies inside it
+|new line 5: "a_b" is no host name ("_", or "-" at the start or end of a label): BIND's check-names refuses it
+|prefix 2001:db8:7::/48 lies in no scope: every host gets updates for it in the origin example.com.
+|old: prefix 2001:db8:6::/48 lies in no scope: every host gets updates for it in the origin example.com.
+
 === a missing old file: status 2, nothing written
 $ tavrix -d -p 2001:db8::/48 --from missing new | wc -c; echo "status ${PIPESTATUS[0]}"
 --- file new

@@ -51,7 +51,7 @@ $ tavrix -f -p 2001:db8:1::/48 hosts
 |send
 |other                		IN  AAAA	2001:0db8:0001:0001:0000:0000:0000:0002 
 --- stderr
-|scope "lab" with prefix 2001:db8:1::/48 binds no prefix: no -p, -P or -6 prefix lies inside it
+|hosts line 2: scope "lab" with prefix 2001:db8:1::/48 binds no prefix: no -p, -P or -6 prefix lies inside it
 |prefix 2001:db8::/48 lies in no scope: every host gets updates for it in the origin example.com.
 
 === with --check-names=warn a name with "_" or a label that begins or ends with "-" is written, with one warning per host line

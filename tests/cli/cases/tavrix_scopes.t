@@ -161,7 +161,7 @@ $ tavrix -z -f -w -p 2001:db8::/48 hosts 2>err; echo "status $?"; head -2 err
 |tavrix error: option -z names reverse files, which a run with -f alone does not write
 |
 
-=== a scope that binds no prefix and a prefix in no scope are warned of after the last file; the status stays 0
+=== a scope that binds no prefix and a prefix in no scope are warned of after the last file, a scope naming its scope line; the status stays 0
 $ tavrix -f -S -p 2001:db8:1::/48 -p 2001:db8:2::/48 hosts more; echo "status $?"
 --- file hosts
 |%%SCOPE
@@ -182,8 +182,8 @@ $ tavrix -f -S -p 2001:db8:1::/48 -p 2001:db8:2::/48 hosts more; echo "status $?
 |printer              		IN  AAAA	2001:db8:1:1::b 
 |status 0
 --- stderr
-|scope "intern" with prefix 2001:db8:11::/48 binds no prefix: no -p, -P or -6 prefix lies inside it
-|scope "lab" with prefix 2001:db8:1:8000::/49 binds no prefix: no -p, -P or -6 prefix lies inside it
+|hosts line 2: scope "intern" with prefix 2001:db8:11::/48 binds no prefix: no -p, -P or -6 prefix lies inside it
+|more line 2: scope "lab" with prefix 2001:db8:1:8000::/49 binds no prefix: no -p, -P or -6 prefix lies inside it
 |prefix 2001:db8:1::/48 lies in no scope: every host gets records for it in the files without view
 
 === without scopes in the files no prefix is warned of; a -P prefix outside every scope is, as it gives updates

@@ -123,8 +123,8 @@ $ tavrix -f -S -p 2001:db8:1::/48 ok; tavrix -f -S -p 2001:db8:1::/48 long
 --- stdout
 |x                    		IN  AAAA	2001:db8:1:1::1 
 --- stderr
-|scope "ab" with prefix 2001:db8:2::/48 binds no prefix: no -p, -P or -6 prefix lies inside it
-|scope "abc" with prefix 2001:db8:3::/48 binds no prefix: no -p, -P or -6 prefix lies inside it
+|ok line 3: scope "ab" with prefix 2001:db8:2::/48 binds no prefix: no -p, -P or -6 prefix lies inside it
+|ok line 4: scope "abc" with prefix 2001:db8:3::/48 binds no prefix: no -p, -P or -6 prefix lies inside it
 |parsehostline(): scope list longer than 128 characters
 |tavrix: error parsing hostline in long line 6
 --- status 127

@@ -71,8 +71,8 @@ tavrix_updates() {
   # One host file serves runs with different prefixes: the warnings of
   # scopes and prefixes bound to nothing are expected.
   if ! "$tavrix" -d "$@" >"$tmp/update.tx" 2>"$tmp/tavrix.err" ||
-      grep -q -v -e '^scope ".*" with prefix [^ ]* binds no prefix: ' \
-        -e '^prefix [^ ]* lies in no scope: ' "$tmp/tavrix.err"; then
+      grep -q -v -e '^.* line [0-9]*: scope ".*" with prefix [^ ]* binds no prefix: ' \
+        -e '^\(.*: \)\?prefix [^ ]* lies in no scope: ' "$tmp/tavrix.err"; then
     bad "$what: tavrix -d$(printf ' %q' "$@"):"
     cat "$tmp/tavrix.err"
     return 1

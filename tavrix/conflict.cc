@@ -1,5 +1,7 @@
 #include "conflict.h"
 
+#include <strings.h>
+
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -23,16 +25,28 @@ uint64_t mix(uint64_t a, uint64_t b) {
   return uint64_t(m) ^ uint64_t(m >> 64);
 }
 
+// The word with its ASCII capitals made small, eight bytes at a time: DNS
+// names differ in case and are one name.
+uint64_t fold(uint64_t word) {
+  constexpr uint64_t ones = 0x0101010101010101u;
+  uint64_t low7 = word & (0x7f * ones);
+  // Per byte, the top bit: past 'Z', at or past 'A', below 128.
+  uint64_t above = low7 + (0x7f - 'Z') * ones;
+  uint64_t from = low7 + (0x80 - 'A') * ones;
+  uint64_t upper = (from ^ above) & ~word & (0x80 * ones);
+  return word ^ (upper >> 2);
+}
+
 uint64_t hash_text(const char* text, size_t len) {
   uint64_t h = len;
   for (; len >= 8; text += 8, len -= 8) {
     uint64_t word;
     memcpy(&word, text, 8);
-    h = mix(h, word);
+    h = mix(h, fold(word));
   }
   uint64_t tail = 0;
   memcpy(&tail, text, len);
-  return mix(h, tail);
+  return mix(h, fold(tail));
 }
 
 uint32_t slot_of(uint64_t key, unsigned bits) { return uint32_t(key >> (64 - bits)); }
@@ -114,21 +128,49 @@ struct input_t {
   uint64_t base;
 };
 
+// A line of a key after its first, kept when it may conflict where the
+// first does not: its number over the run, its value (the tag of a host
+// name, a TTL) and the line of the key kept before it (1 + the number of
+// its link; 0: none, only the first).
+struct link_t {
+  uint32_t where;
+  uint32_t value;
+  uint32_t prev;
+};
+
+// The lines of one kind of key: the record of each key's first line, and,
+// for a key met on a later line, a record whose value is 1 + the number of
+// the last link kept for it (0: none yet).
+struct lines_t {
+  cftable_t first;
+  cftable_t last;
+};
+
 // A record of the current line that met one of an earlier line: whether
-// they conflict depends on the prefix-list entries of both, known when
-// the line ends.
+// they conflict depends on what both lines were given (entries, views and
+// domains), known when the line ends.
 struct pending_t {
-  cfrec_t first;  // a copy: the table may move its records before the end
-  bool owner;     // else an address
-  uint32_t ttl;   // an owner's TTL on this line
-  unsigned len;   // an address's prefix length, and its bits past it
-  uint64_t hi;    // (as the address's groups lie in memory)
+  cfrec_t first;   // a copy: the table may move its records before the end
+  bool owner;      // else an address
+  uint32_t value;  // this line's: the tag of its host name, or its TTL
+  unsigned len;    // an address's prefix length, and its bits past it
+  uint64_t hi;     // (as the address's groups lie in memory)
+  uint64_t lo;
+};
+
+// The bits past the prefix of an address of the current line, by length.
+struct seen_t {
+  unsigned len;
+  uint64_t hi;
   uint64_t lo;
 };
 
 struct state_t {
-  cftable_t addresses;
-  cftable_t owners;
+  lines_t addresses;
+  lines_t owners;
+  link_t* links;  // owned
+  uint32_t nlinks;
+  uint32_t caplinks;
   input_t* inputs;  // owned
   size_t ninputs;
   size_t capinputs;
@@ -156,6 +198,14 @@ struct state_t {
   uint64_t owner_where;
   pending_t pending[MAXPRFX + 1];
   int npending;
+  seen_t seen[MAXPRFX];
+  int nseen;
+  // The entries that two scopes of one view with domains of their own
+  // are bound to, found for the scope table and prefix list of these
+  // sizes (1 + each: none found yet).
+  unsigned twodomains;
+  int twodomains_scopes;
+  int twodomains_entries;
 };
 
 state_t st{};
@@ -182,14 +232,14 @@ const input_t* input_of(uint32_t where) {
     for (; len >= 8; p += 8, len -= 8) {
       uint64_t word;
       memcpy(&word, p, 8);
-      h = mix(h, word);
+      h = mix(h, fold(word));
     }
     uint64_t tail;
     memcpy(&tail, p, 8);
     uint64_t keep = len == 0 ? 0 : ~uint64_t(0) >> (64 - 8 * len);
     if constexpr (std::endian::native == std::endian::big) keep = ~(~uint64_t(0) >> (8 * len));
     tail &= keep;
-    st.namehash = mix(h, tail);
+    st.namehash = mix(h, fold(tail));
   } else {
     st.namehash = hash_text(host->name, host->namelen);
   }
@@ -233,67 +283,218 @@ void set_masks(unsigned len) {
   st.lo_mask = swap_groups(len <= 64 ? ~uint64_t(0) : len >= 128 ? 0 : ~uint64_t(0) >> (len - 64));
 }
 
-// The view (null: none) and domain of the owner names of scope id (the
-// bit CONFLICT_NOSCOPE: no scope).
-void owner_of(unsigned bit, const char** view, const char** domain) {
-  *view = nullptr;
-  *domain = settings.origin;
-  for (int i = 0; i < scopecount(); i++) {
-    const scope_t* sc = scopeget(i);
-    if (bit != 1u << sc->id) continue;
-    *view = sc->view;
-    if (sc->domain != nullptr) *domain = sc->domain;
+bool same_view(const char* a, const char* b) {
+  return a == nullptr || b == nullptr ? a == b : strcmp(a, b) == 0;
+}
+
+const char* domain_of(const scope_t* sc) {
+  return sc->domain != nullptr ? sc->domain : settings.origin;
+}
+
+// The view (null: none) and domain of the owner names that bit b of
+// offered_t.scopes stands for.
+void owner_of(int b, const char** view, const char** domain) {
+  const scope_t* sc = b < MAXSCOPE ? scopeget(b) : nullptr;
+  *view = sc != nullptr ? sc->view : nullptr;
+  *domain = sc != nullptr ? domain_of(sc) : settings.origin;
+}
+
+// Whether the lines given the scopes before and now have an owner name in
+// common, a view and a domain; the first of before's that now has too.
+bool shared_owner(uint32_t before, uint32_t now, const char** view, const char** domain) {
+  for (int i = 0; i <= MAXSCOPE; i++) {
+    if (!(before >> i & 1)) continue;
+    owner_of(i, view, domain);
+    for (int j = 0; j <= MAXSCOPE; j++) {
+      const char* v;
+      const char* d;
+      if (!(now >> j & 1)) continue;
+      owner_of(j, &v, &d);
+      if (same_view(*view, v) && strcasecmp(*domain, d) == 0) return true;
+    }
+  }
+  return false;
+}
+
+// The first entry of length len under which line where and the current
+// line, given offered, write a PTR record on one owner: an entry both have,
+// in a view both have there (an entry without scope is one without view).
+// -1: none.
+int shared_entry(uint32_t where, unsigned len, offered_t offered) {
+  unsigned common = st.entries[where] & offered.entries;
+  for (int i = 0; i < prfxcount(); i++) {
+    const prfx_t* e = prfxget(i);
+    if (!(common >> i & 1) || e->prefix == nullptr || ip6getmask(e->prefix) != int(len))
+      continue;
+    if (e->nscope == 0) return i;
+    for (int a = 0; a < e->nscope; a++) {
+      if (!(st.scopes[where] & conflict_scopebit(e->scope[a]))) continue;
+      for (int b = 0; b < e->nscope; b++)
+        if ((offered.scopes & conflict_scopebit(e->scope[b])) &&
+            same_view(e->scope[a]->view, e->scope[b]->view))
+          return i;
+    }
+  }
+  return -1;
+}
+
+// The address of the bits hi and lo past the prefix of entry e (of their
+// length), as text.
+void address_text(char* text, size_t size, const prfx_t* e, unsigned len, uint64_t hi,
+                  uint64_t lo) {
+  set_masks(len);
+  uint64_t top = (raw(e->prefix->group) & ~st.hi_mask) | hi;
+  uint64_t bottom = (raw(e->prefix->group + 4) & ~st.lo_mask) | lo;
+  ip6_t full{};
+  memcpy(full.group, &top, sizeof top);
+  memcpy(full.group + 4, &bottom, sizeof bottom);
+  full.ebit = 128;
+  full.isset = 1;
+  ip6tosqueezedstr(text, size, &full, 1);
+}
+
+// A link for the current line with value after the last of the key of
+// last; false when memory ran out.
+bool add_link(cfrec_t* last, uint32_t value) {
+  if (st.nlinks == st.caplinks) {
+    uint32_t cap = st.caplinks == 0 ? 64 : st.caplinks * 2;
+    void* links = cap > st.caplinks ? realloc(st.links, size_t(cap) * sizeof *st.links) : nullptr;
+    if (links == nullptr) return false;
+    st.links = static_cast<link_t*>(links);
+    st.caplinks = cap;
+  }
+  st.links[st.nlinks++] = {uint32_t(st.where), value, last->value};
+  last->value = st.nlinks;
+  return true;
+}
+
+// The meeting of the current line, given offered, with the earlier lines
+// of a key: warns of the first of them it conflicts with, naming both
+// lines (an address of another host name under an entry and view both
+// have, an owner name with another TTL in a view and domain both have),
+// and keeps the line when a later one may conflict with it where it
+// conflicts with none kept before. Apart from the checks: it is rare, and
+// its buffers would cost every host.
+[[gnu::noinline, gnu::cold]] void resolve(const pending_t& p, offered_t offered) {
+  lines_t* lines = p.owner ? &st.owners : &st.addresses;
+  bool added;
+  cfrec_t* last = put(&lines->last, p.first.key, 0, &added);
+  if (last == nullptr) return;
+  uint32_t before = 0;  // the line warned of (0: none), its value, where
+  uint32_t value = 0;
+  int entry = -1;
+  const char* view = nullptr;
+  const char* domain = nullptr;
+  bool kept = false;  // a line of the same value given the same
+  auto consider = [&](uint32_t where, uint32_t v) {
+    if (v == p.value) {
+      kept = kept || (st.entries[where] == offered.entries && st.scopes[where] == offered.scopes);
+      return;
+    }
+    if (before != 0 && before < where) return;
+    const char* vw;
+    const char* dm;
+    int i = p.owner ? (shared_owner(st.scopes[where], offered.scopes, &vw, &dm) ? 0 : -1)
+                    : shared_entry(where, p.len, offered);
+    if (i < 0) return;
+    before = where;
+    value = v;
+    entry = i;
+    view = p.owner ? vw : nullptr;
+    domain = p.owner ? dm : nullptr;
+  };
+  consider(p.first.where, p.first.value);
+  for (uint32_t l = last->value; l != 0; l = st.links[l - 1].prev)
+    consider(st.links[l - 1].where, st.links[l - 1].value);
+  if (!kept && !add_link(last, p.value)) stop("out of memory");
+  if (before == 0) return;
+  const input_t* there = input_of(before);
+  const input_t* here = input_of(uint32_t(st.where));
+  int hereline = int(st.where - here->base);
+  int thereline = int(before - there->base);
+  const host_t* host = st.host;
+  if (p.owner) {
+    char now[24] = "no TTL";
+    char then[24] = "no TTL";
+    if (p.value != 0) snprintf(now, sizeof now, "TTL %u", p.value);
+    if (value != 0) snprintf(then, sizeof then, "TTL %u", value);
+    errmsg("%s line %d: %s.%s%s%s has %s here and %s in %s line %d\n", here->name, hereline,
+           host->name, domain, view != nullptr ? " in view " : "", view != nullptr ? view : "",
+           now, then, there->name, thereline);
     return;
+  }
+  char addr[128];
+  address_text(addr, sizeof addr, prfxget(entry), p.len, p.hi, p.lo);
+  errmsg("%s line %d: the address %s of host %s is also given to another host name in %s "
+         "line %d\n", here->name, hereline, addr, host->name, there->name, thereline);
+}
+
+// The first two scopes of entry e, given scopes (all: ~0u), of one view
+// with domains of their own; false when there are none.
+bool two_domains(const prfx_t* e, unsigned scopes, const scope_t** a, const scope_t** b) {
+  for (int j = 1; j < e->nscope; j++) {
+    for (int k = 0; k < j; k++) {
+      const scope_t* x = e->scope[k];
+      const scope_t* y = e->scope[j];
+      if ((scopes & conflict_scopebit(x)) && (scopes & conflict_scopebit(y)) &&
+          same_view(x->view, y->view) && strcasecmp(domain_of(x), domain_of(y)) != 0) {
+        *a = x;
+        *b = y;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The entries of the prefix list that two scopes of one view with
+// domains of their own are bound to, found again when scopes were added.
+unsigned twodomain_entries() {
+  if (st.twodomains_scopes == scopecount() + 1 && st.twodomains_entries == prfxcount() + 1)
+    return st.twodomains;
+  st.twodomains = 0;
+  for (int i = 0; i < prfxcount(); i++) {
+    const scope_t* a;
+    const scope_t* b;
+    if (two_domains(prfxget(i), ~0u, &a, &b)) st.twodomains |= 1u << i;
+  }
+  st.twodomains_scopes = scopecount() + 1;
+  st.twodomains_entries = prfxcount() + 1;
+  return st.twodomains;
+}
+
+// Warns of each entry under which the current line, given offered, gets
+// two PTR records on one owner: from two scopes of one view whose domains
+// differ.
+[[gnu::noinline]] void check_domains(offered_t offered) {
+  if (!settings.reverse || st.off || (offered.entries & twodomain_entries()) == 0) return;
+  const host_t* host = st.host;
+  for (int i = 0; i < prfxcount(); i++) {
+    const prfx_t* e = prfxget(i);
+    const scope_t* a = nullptr;
+    const scope_t* b = nullptr;
+    if (!(offered.entries >> i & 1) || e->prefix == nullptr ||
+        !two_domains(e, offered.scopes, &a, &b))
+      continue;
+    unsigned len = unsigned(ip6getmask(e->prefix));
+    const seen_t* seen = st.seen;
+    while (seen < st.seen + st.nseen && seen->len != len) seen++;
+    if (seen == st.seen + st.nseen) continue;
+    const input_t* here = input_of(uint32_t(st.where));
+    char addr[128];
+    address_text(addr, sizeof addr, e, len, seen->hi, seen->lo);
+    errmsg("%s line %d: the address %s of host %s gets two PTR records %s%s, to %s.%s (scope "
+           "%s) and %s.%s (scope %s)\n", here->name, int(st.where - here->base), addr,
+           host->name, a->view != nullptr ? "in view " : "without view",
+           a->view != nullptr ? a->view : "", host->name, domain_of(a), a->name, host->name,
+           domain_of(b), b->name);
   }
 }
 
-// Warns of a meeting of the current line, whose records came from
-// entries, with an earlier one when they conflict: an address under an
-// entry both have, an owner name with another TTL in a view and domain
-// both have. Apart from the checks: it is rare, and its buffers would
-// cost every host.
-[[gnu::noinline, gnu::cold]] void warn(const pending_t& p, offered_t offered) {
-  const input_t* before = input_of(p.first.where);
-  const input_t* here = input_of(uint32_t(st.where));
-  int hereline = int(st.where - here->base);
-  int beforeline = int(p.first.where - before->base);
-  const host_t* host = st.host;
-  if (p.owner) {
-    // The first owner name both lines have.
-    unsigned common = st.scopes[p.first.where] & offered.scopes;
-    if (common == 0) return;
-    const char* view;
-    const char* domain;
-    owner_of(common & -common, &view, &domain);
-    char now[24] = "no TTL";
-    char then[24] = "no TTL";
-    if (p.ttl != 0) snprintf(now, sizeof now, "TTL %u", p.ttl);
-    if (p.first.value != 0) snprintf(then, sizeof then, "TTL %u", p.first.value);
-    errmsg("%s line %d: %s.%s%s%s has %s here and %s in %s line %d\n", here->name, hereline,
-           host->name, domain, view != nullptr ? " in view " : "", view != nullptr ? view : "",
-           now, then, before->name, beforeline);
-    return;
-  }
-  // The address under the first entry of its length that both lines have.
-  unsigned common = st.entries[p.first.where] & offered.entries;
-  for (int i = 0; i < prfxcount(); i++) {
-    const prfx_t* e = prfxget(i);
-    if (!(common >> i & 1) || e->prefix == nullptr || ip6getmask(e->prefix) != int(p.len))
-      continue;
-    set_masks(p.len);
-    uint64_t hi = (raw(e->prefix->group) & ~st.hi_mask) | p.hi;
-    uint64_t lo = (raw(e->prefix->group + 4) & ~st.lo_mask) | p.lo;
-    ip6_t full{};
-    memcpy(full.group, &hi, sizeof hi);
-    memcpy(full.group + 4, &lo, sizeof lo);
-    full.ebit = 128;
-    full.isset = 1;
-    char addr[128];
-    ip6tosqueezedstr(addr, sizeof addr, &full, 1);
-    errmsg("%s line %d: the address %s of host %s is also given to another host name in %s "
-           "line %d\n", here->name, hereline, addr, host->name, before->name, beforeline);
-    return;
-  }
+// The meetings of the current line, given offered, at its end.
+[[gnu::noinline, gnu::cold]] void resolve_all(offered_t offered) {
+  for (int i = 0; i < st.npending && !st.off; i++) resolve(st.pending[i], offered);
+  st.npending = 0;
 }
 
 // Keeps a meeting with an earlier line for the end of the current one.
@@ -350,6 +551,7 @@ void conflict_line(const char* file, int line, const host_t* host) {
   st.where = st.base + uint64_t(line);
   st.host = host;
   st.npending = 0;
+  st.nseen = 0;
 }
 
 namespace {
@@ -367,11 +569,11 @@ namespace {
   if (len + 1 != st.mask_len) set_masks(len);
   uint64_t hi = raw(full->group) & st.hi_mask;
   uint64_t lo = raw(full->group + 4) & st.lo_mask;
+  if (st.nseen < MAXPRFX) st.seen[st.nseen++] = {len, hi, lo};
   uint64_t key = mix(hi ^ (uint64_t(len) << 56), lo);
   bool added;
-  const cfrec_t* rec = put(&st.addresses, key, tag, &added);
-  if (rec != nullptr && !added && rec->value != tag && rec->where != st.where)
-    meet({*rec, false, 0, len, hi, lo});
+  const cfrec_t* rec = put(&st.addresses.first, key, tag, &added);
+  if (rec != nullptr && !added && rec->where != st.where) meet({*rec, false, tag, len, hi, lo});
 }
 
 [[gnu::always_inline]] inline void check_owner(const host_t* host, uint64_t namehash,
@@ -381,8 +583,8 @@ namespace {
   static_assert(MAXTTL <= UINT32_MAX);
   uint32_t value = uint32_t(ttl);
   bool added;
-  const cfrec_t* rec = put(&st.owners, namehash, value, &added);
-  if (rec != nullptr && !added && rec->value != value) meet({*rec, true, value, 0, 0, 0});
+  const cfrec_t* rec = put(&st.owners.first, namehash, value, &added);
+  if (rec != nullptr && !added && rec->where != st.where) meet({*rec, true, value, 0, 0, 0});
 }
 
 }  // namespace
@@ -408,13 +610,20 @@ void conflict_endline(offered_t offered) {
   if (st.off || st.where == 0) return;
   st.entries[st.where] = uint16_t(offered.entries);
   st.scopes[st.where] = offered.scopes;
-  for (int i = 0; i < st.npending; i++) warn(st.pending[i], offered);
-  st.npending = 0;
+  if (st.npending != 0) resolve_all(offered);
+  // Two domains of one view on an entry give two PTR records on its owner:
+  // only for lines given two scopes or more.
+  unsigned scopes = offered.scopes & (CONFLICT_NOSCOPE - 1);
+  if ((scopes & (scopes - 1)) != 0) check_domains(offered);
 }
 
+
 void conflict_reset() {
-  cftable_free(&st.addresses);
-  cftable_free(&st.owners);
+  for (lines_t* lines : {&st.addresses, &st.owners}) {
+    cftable_free(&lines->first);
+    cftable_free(&lines->last);
+  }
+  free(st.links);
   free(st.inputs);
   free(st.entries);
   free(st.scopes);

@@ -26,11 +26,13 @@ static_assert(sizeof(digest_t) == 32, "a record costs 32 bytes of memory");
 namespace {
 
 // FNV-1a, finished by the mixer of splitmix64 so that every bit of the
-// text reaches every bit of the digest.
+// text reaches every bit of the digest. Names go in with their ASCII
+// capitals made small: DNS takes names that differ only in case for one
+// name, in owners and in PTR data alike.
 struct namehash_t {
   uint64_t h = 0xcbf29ce484222325u;
-  void text(const char* s) {
-    for (; *s != '\0'; s++) byte((unsigned char)*s);
+  void name(const char* s) {
+    for (; *s != '\0'; s++) byte(uint8_t(*s >= 'A' && *s <= 'Z' ? *s - 'A' + 'a' : *s));
   }
   void byte(unsigned char c) { h = (h ^ c) * 0x100000001b3u; }
   uint64_t end() const {
@@ -107,11 +109,11 @@ digest_t digest_of(bool ptr, const ip6_t* full, const char* hostname, const char
   for (int g = 0; g < 8; g++) d.addr[g / 4] = (d.addr[g / 4] << 16) | full->group[g];
   namehash_t h;
   h.byte(ptr ? 'P' : 'A');
-  h.text(hostname);
+  h.name(hostname);
   // The end of the host name: "a.b" in "c." and "a" in "b.c." differ by
   // their zone.
   h.byte(0);
-  h.text(domain);
+  h.name(domain);
   d.name = h.end();
   d.ttl = uint32_t(ttl);
   d.seq = seq;

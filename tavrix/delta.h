@@ -9,7 +9,8 @@
 #include "ip6.h"
 
 // One update record, AAAA or PTR, as the delta compares it. The address
-// and the digest of kind, host name and domain say which record it is
+// and the digest of kind, host name and domain (in any case: DNS takes
+// names that differ only in ASCII case for one) say which record it is
 // (owner, zone and data follow from them); the TTL is its value.
 struct digest_t {
   uint64_t addr[2];  // the address, groups 0 to 3 and 4 to 7

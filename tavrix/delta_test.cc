@@ -88,7 +88,7 @@ TEST(Delta, TheGuardRefusesToDeleteMoreThanHalf) {
 }
 
 // Each row: two records that are one record (same) or two.
-TEST(Delta, TheDigestTellsRecordsApartByKindAddressNameAndDomain) {
+TEST(Delta, TheDigestTellsRecordsApartByKindAddressNameAndDomainInAnyCase) {
   struct row {
     const char* name;
     bool ptr1;
@@ -110,6 +110,10 @@ TEST(Delta, TheDigestTellsRecordsApartByKindAddressNameAndDomain) {
        "example.com.", false},
       {"the same name in another zone", false, "2001:db8::1", "a.b", "c.", false,
        "2001:db8::1", "a", "b.c.", false},
+      {"names in another case: one record", true, "2001:db8::1", "WWW.Lab", "Example.COM.",
+       true, "2001:db8::1", "www.lab", "example.com.", true},
+      {"@ and ` are no letters", false, "2001:db8::1", "a@", "example.com.", false,
+       "2001:db8::1", "a`", "example.com.", false},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);

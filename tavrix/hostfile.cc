@@ -321,7 +321,7 @@ offered_t walk_prefixes(const hostline_t* hl, ip6_t* subnetid, generator_t gen) 
       if (repeats(hl, e, k)) continue;
       offer(hl, e, e->scope[k], subnetid, gen);
       if (e->action == 0)
-        offered = {offered.entries | bit, offered.scopes | 1u << e->scope[k]->id};
+        offered = {offered.entries | bit, offered.scopes | conflict_scopebit(e->scope[k])};
     }
   }
   return offered;

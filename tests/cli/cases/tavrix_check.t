@@ -63,6 +63,90 @@ $ tavrix -S -p 2001:db8::/48 hosts
 |mail                 	   3600	IN  AAAA	2001:db8::2:211:22ff:fe33:4455 
 |5.5.4.4.3.3.e.f.f.f.2.2.1.1.2.0.2.0.0.0     3600 IN  PTR	mail.example.com. 
 
+=== split horizon: one address in two views is no conflict; in one view, under one prefix, it is
+$ tavrix -p 2001:db8::/48 hosts >/dev/null; echo "status $?"
+$ tavrix -w -r -b 48 -p 2001:db8:1::/48 -p 2001:db8:2::/48 more; cat zkr_v2.0
+--- file hosts
+|%%SCOPE
+|intern internal example.com. 2001:db8::/48
+|extern external example.com. 2001:db8::/48
+|%%HOST
+|pc  ::a :2: [intern]
+|pub ::a :2: [extern]
+|www ::b :2: [*]
+|web ::b :2: [extern]
+--- file more
+|%%SCOPE
+|s1 v1 example.com. 2001:db8:1::/48
+|s2 v2 example.com. 2001:db8:2::/48
+|%%SUBNET
+|lab :20:
+|%%HOST
+|a ::1 lab [s1]
+|b ::1 lab [s2]
+|a ::1 lab [s2]
+--- stdout
+|status 0
+|1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.2.0.0          IN  PTR	b.example.com. 
+|1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.2.0.0          IN  PTR	a.example.com. 
+--- stderr
+|hosts line 8: the address 2001:db8:0:2::b of host web is also given to another host name in hosts line 7
+|more line 9: the address 2001:db8:2:20::1 of host a is also given to another host name in more line 8
+
+=== a line is checked against every earlier owner name in its view, not only the first
+$ tavrix -p 2001:db8::/48 hosts >/dev/null
+--- file hosts
+|%%SCOPE
+|intern internal example.com. 2001:db8::/48
+|extern external example.com. 2001:db8::/48
+|%%SUBNET
+|lab :20:
+|%%HOST
+|m <1h> ::2 lab [intern]
+|m <5m> ::3 lab [extern]
+|m <1h> ::4 lab [extern]
+--- stderr
+|hosts line 9: m.example.com. in view external has TTL 3600 here and TTL 300 in hosts line 8
+
+=== host names that differ only in case are one name
+$ tavrix -p 2001:db8::/48 hosts >/dev/null
+--- file hosts
+|%%SUBNET
+|lab :20:
+|%%HOST
+|Mail <1h> ::10 lab
+|mail <5m> ::11 lab
+|X ::1 lab
+|x ::1 lab
+|Workstation-12.Floor3 ::12 lab
+|workstation-12.floor3 <1h> ::13 lab
+--- stderr
+|hosts line 5: mail.example.com. has TTL 300 here and TTL 3600 in hosts line 4
+|hosts line 9: workstation-12.floor3.example.com. has TTL 3600 here and no TTL in hosts line 8
+
+=== two scopes of one view with domains of their own give a host two PTR records: warned once per line and prefix
+$ tavrix -S -p 2001:db8:20::/48 -p 2001:db8:21::/48 hosts; echo "status $?"
+$ tavrix -f -p 2001:db8:20::/48 hosts >/dev/null
+--- file hosts
+|%%SCOPE
+|all internal example.com. 2001:db8::/32
+|lab internal lab.example.com. 2001:db8:20::/48
+|%%HOST
+|ns ::53 :1:
+|gw ::1 :1: [lab]
+--- stdout
+|ns                   		IN  AAAA	2001:db8:20:1::53 
+|3.5.0.0.0.0.0.0.0.0.0.0.0.0.0.0.1.0.0.0          IN  PTR	ns.example.com. 
+|ns                   		IN  AAAA	2001:db8:20:1::53 
+|3.5.0.0.0.0.0.0.0.0.0.0.0.0.0.0.1.0.0.0          IN  PTR	ns.lab.example.com. 
+|ns                   		IN  AAAA	2001:db8:21:1::53 
+|3.5.0.0.0.0.0.0.0.0.0.0.0.0.0.0.1.0.0.0          IN  PTR	ns.example.com. 
+|gw                   		IN  AAAA	2001:db8:20:1::1 
+|1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.1.0.0.0          IN  PTR	gw.lab.example.com. 
+|status 0
+--- stderr
+|hosts line 5: the address 2001:db8:20:1::53 of host ns gets two PTR records in view internal, to ns.example.com. (scope all) and ns.lab.example.com. (scope lab)
+
 === every bad line is reported, in order; records stop at the first
 $ tavrix -f -S -p 2001:db8::/48 hosts; echo "status $?"
 --- file hosts

@@ -82,6 +82,35 @@ $ tavrix -d -r -p 2001:db8::/48 -F first -F second hosts
 |mail <1h>  ::25  :1:
 |ns         ::53  :2:
 
+=== names that differ only in case are one name: no delete of a record the new files give, no add of one the old files gave (-A: the one old record goes)
+$ tavrix -d -r -p 2001:db8::/48 -F t1 -F t3 t1; echo "status $?"
+$ tavrix -d -r -p 2001:db8::/48 -F t1 t3; echo "status $?"
+$ tavrix -d -r -A -p 2001:db8::/48 -F t1 t4
+--- file t1
+|%%SUBNET
+|lab :20:
+|%%HOST
+|a ::1 lab
+--- file t3
+|%%SUBNET
+|lab :20:
+|%%HOST
+|A ::1 lab
+--- file t4
+|%%SUBNET
+|lab :20:
+|%%HOST
+|A ::2 lab
+--- stdout
+|status 0
+|status 0
+|update del a.example.com. 		IN AAAA 2001:db8:0:20::1
+|update add A.example.com. 	86400	IN AAAA 2001:db8:0:20::2
+|send
+|update del 1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.2.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa. 		IN PTR a.example.com.
+|update add 2.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.2.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa. 	86400	IN PTR A.example.com.
+|send
+
 === without -r only AAAA records; -v adds the debug line before the closing send
 $ tavrix -d -v -p 2001:db8::/48 --from old new
 --- file old

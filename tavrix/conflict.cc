@@ -418,15 +418,19 @@ bool add_link(cfrec_t* last, uint32_t value) {
     char then[24] = "no TTL";
     if (p.value != 0) snprintf(now, sizeof now, "TTL %u", p.value);
     if (value != 0) snprintf(then, sizeof then, "TTL %u", value);
-    errmsg("%s line %d: %s.%s%s%s has %s here and %s in %s line %d\n", here->name, hereline,
-           host->name, domain, view != nullptr ? " in view " : "", view != nullptr ? view : "",
-           now, then, there->name, thereline);
+    shownname_t herename, therename;
+    errmsg("%s line %d: %s.%s%s%s has %s here and %s in %s line %d\n",
+           shownname(herename, here->name), hereline, host->name, domain,
+           view != nullptr ? " in view " : "", view != nullptr ? view : "", now, then,
+           shownname(therename, there->name), thereline);
     return;
   }
   char addr[128];
   address_text(addr, sizeof addr, prfxget(entry), p.len, p.hi, p.lo);
+  shownname_t herename, therename;
   errmsg("%s line %d: the address %s of host %s is also given to another host name in %s "
-         "line %d\n", here->name, hereline, addr, host->name, there->name, thereline);
+         "line %d\n", shownname(herename, here->name), hereline, addr, host->name,
+         shownname(therename, there->name), thereline);
 }
 
 // The first two scopes of entry e, given scopes (all: ~0u), of one view
@@ -483,8 +487,10 @@ unsigned twodomain_entries() {
     const input_t* here = input_of(uint32_t(st.where));
     char addr[128];
     address_text(addr, sizeof addr, e, len, seen->hi, seen->lo);
+    shownname_t herename;
     errmsg("%s line %d: the address %s of host %s gets two PTR records %s%s, to %s.%s (scope "
-           "%s) and %s.%s (scope %s)\n", here->name, int(st.where - here->base), addr,
+           "%s) and %s.%s (scope %s)\n", shownname(herename, here->name),
+           int(st.where - here->base), addr,
            host->name, a->view != nullptr ? "in view " : "without view",
            a->view != nullptr ? a->view : "", host->name, domain_of(a), a->name, host->name,
            domain_of(b), b->name);

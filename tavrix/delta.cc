@@ -200,14 +200,15 @@ struct deltafiles_t {
 // temporary, which both readings read.
 FILE* copy_to_temporary(FILE* in, const char* name) {
   FILE* copy = fdopen(spool_temporary(), "w+");
-  if (copy == nullptr) errexit("cannot copy %s: %s\n", name, strerror(errno));
+  shownname_t shown;
+  if (copy == nullptr) errexit("cannot copy %s: %s\n", shownname(shown, name), strerror(errno));
   char buf[65536];
   size_t n;
   while ((n = fread(buf, 1, sizeof buf, in)) > 0)
     if (fwrite(buf, 1, n, copy) != n) break;
-  if (ferror(in)) errexit("error reading %s\n", name);
+  if (ferror(in)) errexit("error reading %s: %s\n", shownname(shown, name), strerror(errno));
   if (fflush(copy) != 0 || ferror(copy) || fseeko(copy, 0, SEEK_SET) != 0)
-    errexit("error copying %s: %s\n", name, strerror(errno != 0 ? errno : EIO));
+    errexit("error copying %s: %s\n", shownname(shown, name), strerror(errno != 0 ? errno : EIO));
   return copy;
 }
 

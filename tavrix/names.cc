@@ -120,6 +120,8 @@ bool name_checkhost(const char* file, int line, const char* name, const namechec
       "refuses it";
   static const char warned[] = "\n";
   static const char refused[] = " (--check-names=warn lets it pass)\n";
+  shownname_t shown;
+  if (file != nullptr) file = shownname(shown, file);
   size_t filelen = file != nullptr ? strlen(file) : 0;
   size_t namelen = strlen(name);
   linebuf_t msg(filelen + 6 + 20 + 10 + namelen + sizeof why + sizeof refused);

@@ -93,8 +93,10 @@ int parsesubnetline(const char* line, int delim, const char* file, int lineno) {
     const subnet_t* s = &subnets[i];
     if (strcmp(s->name, name.name) != 0) continue;
     if (s->sid->group[3] == sid.group[3]) return 1;
+    shownname_t shown;
     errmsg("parsesubnetline(): subnet \"%s\" is defined in %s line %d with the subnet ID :%x:\n",
-           name.name, s->file != nullptr ? s->file : "?", s->line, s->sid->group[3]);
+           name.name, shownname(shown, s->file != nullptr ? s->file : "?"), s->line,
+           s->sid->group[3]);
     return 0;
   }
   if (nsubnets >= MAXSUBNET) {

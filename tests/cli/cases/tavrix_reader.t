@@ -244,12 +244,18 @@ $ tavrix -f -S -p 2001:db8::/48 nosuch hosts
 === names of inputs are shown safely, and a read that fails says why
 $ tavrix -f -S -p 2001:db8::/48 "$(printf 'no\033[31msuch')"; echo "status $?"
 $ mkdir dir; tavrix -f -S -p 2001:db8::/48 dir; echo "status $?"
+$ cp hosts "$(printf 'h\033s')"; tavrix -f -S -p 2001:db8::/48 "$(printf 'h\033s')" >/dev/null; echo "status $?"
+--- file hosts
+|w ::5 :1:
+|v ::5 :1:
 --- stdout
 |status 2
 |status 127
+|status 0
 --- stderr
 |Couldn't open inputfile no\x1b[31msuch for reading
 |tavrix: error reading dir: Is a directory
+|h\x1bs line 2: the address 2001:db8:0:1::5 of host v is also given to another host name in h\x1bs line 1
 
 === standard input by - and by no operand
 $ echo 'a ::1 :1:' | tavrix -f -S -p 2001:db8::/48 -

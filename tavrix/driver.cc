@@ -67,8 +67,11 @@ int rundriver(int argc, char** argv, int first) {
   if (settings.ddns) spool_open();
   size_t commands = 1;
   if (settings.nfrom > 0) {
+    // With -l only the hosts named change, and deleting all of one host's
+    // records is what removing it from the file asks for: the guard, which
+    // judges the whole file, sees only theirs.
     commands = delta_run({settings.from, settings.nfrom}, {argv + first, argc - first},
-                         settings.allowshrink != 0);
+                         settings.allowshrink != 0 || settings.nlookup > 0);
   } else if (first >= argc) {
     parsehostfile("stdin", gen_dns);
   } else {

@@ -168,11 +168,12 @@ $ cat new | tavrix -d -p 2001:db8::/48 --from old
 |update add www.example.com. 	86400	IN AAAA 2001:db8:0:1::81
 |send
 
-=== the guard: a change that deletes more than half of the old records is refused, status 2, nothing written; -A allows it
+=== the guard: a change that deletes more than half of the old records is refused, status 2, nothing written; -A allows it, and -l, which changes only the hosts named
 $ head -1 hosts > truncated
 $ tavrix -d -r -p 2001:db8::/48 --from hosts truncated | wc -c; echo "status ${PIPESTATUS[0]}"
 $ tavrix -d -A -p 2001:db8::/48 --from hosts truncated
 $ tavrix -d --allow-shrink -p 2001:db8::/48 --from hosts /dev/null | grep -c '^update del'
+$ tavrix -d -r -l mail -p 2001:db8::/48 --from hosts truncated | grep -c '^update del'
 --- file hosts
 |www   ::80  :1:
 |mail  ::25  :1:
@@ -184,6 +185,7 @@ $ tavrix -d --allow-shrink -p 2001:db8::/48 --from hosts /dev/null | grep -c '^u
 |update del ns.example.com. 		IN AAAA 2001:db8:0:1::53
 |send
 |3
+|2
 --- stderr
 |tavrix: refusing to delete 4 of the 6 records of the old host files, more than half; -A (--allow-shrink) allows it
 |tavrix: no update was written

@@ -8,6 +8,7 @@
 #include "diag.h"
 #include "fields.h"
 #include "names.h"
+#include "records.h"
 #include "settings.h"
 
 // ---- The prefix list ----
@@ -237,6 +238,20 @@ int parsescopeline(const char* line, int delim) {
   if (fault != namefault_t::none) {
     errmsg("parsescopeline(): scope domain \"%s\" %s\n", domain, name_faulttext(fault));
     return 0;
+  }
+  // Files are named by view and domain (forward) or view and reverse zone
+  // (-z at -b 128 the longest): names a folder cannot take would end the
+  // run at the scope's first host.
+  if (settings.writemode != 0) {
+    char fname[255];
+    const char* fwd = domain[0] != '\0' ? domain : settings.origin;
+    if (format_fwd_fname(fname, sizeof fname, view, fwd) >= int(sizeof fname) ||
+        format_revzone_fname(fname, sizeof fname, view, &prefix, 32) >= int(sizeof fname)) {
+      errmsg("parsescopeline(): view \"%.40s%s\" with domain %.40s%s makes output file names "
+             "longer than 254 characters\n", view, strlen(view) > 40 ? "..." : "", fwd,
+             strlen(fwd) > 40 ? "..." : "");
+      return 0;
+    }
   }
 
   // The same scope again (a second host file with the same section) is

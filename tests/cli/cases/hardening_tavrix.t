@@ -130,6 +130,21 @@ $ tavrix -f -S -p 2001:db8::/48 subnet16; echo "status $?"
 |parsehostline(): no subnetid found near "nnnnnnnnnn ..."
 |tavrix: error parsing hostline in subnet16 line 5
 
+=== a view whose file names no folder could take fails its scope line when files are written; standard output needs no names
+$ v=$(printf 'v%.0s' $(seq 1 177)); printf '%%%%SCOPE\ns %s d.example. 2001:db8::/48\n%%%%HOST\na ::1 :1:\n' "${v}" > ok; printf '%%%%SCOPE\ns %sx d.example. 2001:db8::/48\n%%%%HOST\na ::1 :1:\n' "${v}" > long
+$ tavrix -w -z -r -b 128 -p 2001:db8::/48 ok; echo "status $?"; ls | grep -c '^zkr_v'
+$ tavrix -w -f -p 2001:db8::/48 long; echo "status $?"
+$ tavrix -f -S -p 2001:db8::/48 long; echo "status $?"
+--- stdout
+|status 0
+|1
+|status 127
+|a                    		IN  AAAA	2001:db8:0:1::1 
+|status 0
+--- stderr
+|parsescopeline(): view "vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv..." with domain d.example. makes output file names longer than 254 characters
+|tavrix: error parsing scopeline in long line 2
+
 === bytes 0x80 to 0xFF in subnet and scope lines fail the line with its field named
 $ printf '%%%%SUBNET\nl\351n :1:\n' > subnet; printf '%%%%SCOPE\ns v\351 d.example. 2001:db8::/48\n' > view; printf '%%%%SCOPE\ns v d.ex\351mple. 2001:db8::/48\n' > domain
 $ for f in subnet view domain; do tavrix -f -p 2001:db8::/48 $f 2>&1 | cat -v; echo "status ${PIPESTATUS[0]}"; done

@@ -6,18 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cftable.h"
 #include "diag.h"
 #include "fields.h"
 #include "scope.h"
 #include "settings.h"
 
 namespace {
-
-// The first index. When half of it is in use it grows four times, which
-// re-indexes fewer records, up to an index of 2^QUICK_BITS slots (1 MiB);
-// then it doubles, which keeps a large one small.
-constexpr unsigned FIRST_BITS = 12;
-constexpr unsigned QUICK_BITS = 18;
 
 uint64_t mix(uint64_t a, uint64_t b) {
   unsigned __int128 m =
@@ -47,79 +42,6 @@ uint64_t hash_text(const char* text, size_t len) {
   uint64_t tail = 0;
   memcpy(&tail, text, len);
   return mix(h, fold(tail));
-}
-
-uint32_t slot_of(uint64_t key, unsigned bits) { return uint32_t(key >> (64 - bits)); }
-
-// A slot in use holds 1 + the number of its record in its top bits and,
-// in the bits that number leaves free in an index of 2^bits slots (it is
-// below 2^(bits - 1), and bits is at most 31), the low bits of the key: a
-// probe past other keys mostly ends there, without reading a record from
-// all over the memory.
-uint32_t keybits_mask(unsigned bits) { return (uint32_t(1) << (32 - bits)) - 1; }
-uint32_t slot_value(uint64_t key, uint32_t n, unsigned bits) {
-  return ((n + 1) << (32 - bits)) | (uint32_t(key) & keybits_mask(bits));
-}
-uint32_t record_of(uint32_t slot, unsigned bits) { return (slot >> (32 - bits)) - 1; }
-
-// Puts record number n into the index of t, which has a free slot.
-void index_record(cftable_t* t, uint32_t n) {
-  uint32_t mask = (uint32_t(1) << t->bits) - 1;
-  uint32_t i = slot_of(t->recs[n].key, t->bits);
-  while (t->slots[i] != 0) i = (i + 1) & mask;
-  t->slots[i] = slot_value(t->recs[n].key, n, t->bits);
-}
-
-// A larger index (or the first one).
-[[gnu::noinline]] bool grow_index(cftable_t* t) {
-  unsigned bits = t->slots == nullptr ? FIRST_BITS : t->bits + (t->bits < QUICK_BITS ? 2 : 1);
-  if (bits > 31) return false;
-  uint32_t* slots = static_cast<uint32_t*>(calloc(size_t(1) << bits, sizeof *slots));
-  if (slots == nullptr) return false;
-  free(t->slots);
-  t->slots = slots;
-  t->bits = bits;
-  t->limit = uint32_t(1) << (bits - 1);
-  for (uint32_t n = 0; n < t->count; n++) index_record(t, n);
-  return true;
-}
-
-// Room for one more record in t.
-[[gnu::noinline]] bool grow_records(cftable_t* t) {
-  if (t->count < t->reccap) return true;
-  if (t->reccap == UINT32_MAX - 1) return false;
-  uint64_t cap = t->reccap == 0 ? uint64_t(1) << FIRST_BITS : uint64_t(t->reccap) * 2;
-  if (cap > UINT32_MAX - 1) cap = UINT32_MAX - 1;
-  // realloc moves large blocks by remapping their pages: no second copy.
-  void* recs = realloc(t->recs, size_t(cap) * sizeof(cfrec_t));
-  if (recs == nullptr) return false;
-  t->recs = static_cast<cfrec_t*>(recs);
-  t->reccap = uint32_t(cap);
-  return true;
-}
-
-// cftable_put, inlined into the checks of every host.
-[[gnu::always_inline]] inline cfrec_t* table_put(cftable_t* t, uint64_t key, uint32_t where,
-                                                 uint32_t value, bool* added) {
-  *added = false;
-  // The index is at most half full, even with the record to come.
-  if (t->count >= t->limit && !grow_index(t))
-    return nullptr;
-  const unsigned bits = t->bits;
-  const uint32_t mask = (uint32_t(1) << bits) - 1;
-  const uint32_t keybits = uint32_t(key) & keybits_mask(bits);
-  uint32_t i = slot_of(key, bits);
-  for (uint32_t slot; (slot = t->slots[i]) != 0; i = (i + 1) & mask) {
-    if ((slot & keybits_mask(bits)) != keybits) continue;
-    cfrec_t* rec = &t->recs[record_of(slot, bits)];
-    if (rec->key == key) return rec;
-  }
-  if (t->count == t->reccap && !grow_records(t)) return nullptr;
-  uint32_t n = t->count++;
-  t->recs[n] = {key, where, value};
-  t->slots[i] = slot_value(key, n, bits);
-  *added = true;
-  return &t->recs[n];
 }
 
 // An input and the number its first line has over the whole run.
@@ -255,7 +177,7 @@ const input_t* input_of(uint32_t where) {
 // The record of key in t, or null after a warning when memory ran out.
 [[gnu::always_inline]] inline cfrec_t* put(cftable_t* t, uint64_t key, uint32_t value,
                                            bool* added) {
-  cfrec_t* rec = table_put(t, key, uint32_t(st.where), value, added);
+  cfrec_t* rec = cftable_put(t, key, uint32_t(st.where), value, added);
   if (rec == nullptr) stop("out of memory");
   return rec;
 }
@@ -509,16 +431,6 @@ void meet(const pending_t& p) {
 }
 
 }  // namespace
-
-cfrec_t* cftable_put(cftable_t* t, uint64_t key, uint32_t where, uint32_t value, bool* added) {
-  return table_put(t, key, where, value, added);
-}
-
-void cftable_free(cftable_t* t) {
-  free(t->recs);
-  free(t->slots);
-  *t = cftable_t{};
-}
 
 // conflict_line for a new input, or a line past the room for its entries.
 [[gnu::noinline]] static void new_input(const char* file, int line) {

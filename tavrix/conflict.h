@@ -17,34 +17,6 @@
 #include "ip6.h"
 #include "scope.h"
 
-// A record of the conflict table: its key, where it was first seen (the
-// number of its line counted over the whole run) and what it stands for
-// (the tag of a host name, a TTL).
-struct cfrec_t {
-  uint64_t key;
-  uint32_t where;
-  uint32_t value;
-};
-
-// A table of records by key: the records in the order added, and an index
-// of open addressing over them whose slot for a key is taken from the
-// key's top bits. Zero-initialised, it is empty.
-struct cftable_t {
-  cfrec_t* recs;    // owned, reccap records, count of them in use
-  uint32_t* slots;  // owned: 0 free, else 1 + the number of a record, and key bits
-  uint32_t count;
-  uint32_t reccap;
-  unsigned bits;    // the index has 2^bits slots
-  uint32_t limit;   // the count at which the index grows (0: none yet)
-};
-
-// The record of key in t; when there is none, adds {key, where, value}
-// and sets *added (else clears it). Null when memory ran out (t is as it
-// was then). Must not be given a null table or added.
-cfrec_t* cftable_put(cftable_t* t, uint64_t key, uint32_t where, uint32_t value, bool* added);
-// Frees what t holds and empties it.
-void cftable_free(cftable_t* t);
-
 // The host line whose records come next: the input's name (a text that
 // lives until the run ends), the line's number in it (from 1) and its
 // host, which must stay as it is until conflict_endline.

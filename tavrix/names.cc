@@ -120,8 +120,14 @@ bool name_checkhost(const char* file, int line, const char* name, const namechec
       "refuses it";
   static const char warned[] = "\n";
   static const char refused[] = " (--check-names=warn lets it pass)\n";
-  shownname_t shown;
-  if (file != nullptr) file = shownname(shown, file);
+  // The file is shown safely, made once for the run of lines of one file.
+  static shownname_t shown;
+  static char shown_of[PATH_MAX + 1];
+  if (file != nullptr && strcmp(file, shown_of) != 0) {
+    snprintf(shown_of, sizeof shown_of, "%s", file);
+    shownname(shown, file);
+  }
+  if (file != nullptr) file = shown;
   size_t filelen = file != nullptr ? strlen(file) : 0;
   size_t namelen = strlen(name);
   linebuf_t msg(filelen + 6 + 20 + 10 + namelen + sizeof why + sizeof refused);

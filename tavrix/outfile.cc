@@ -97,7 +97,9 @@ bool sum_equal(const out_sum_t& a, const out_sum_t& b) {
 // stays ours is no failure). False, with errno set, when it cannot be
 // made; nothing is left then.
 bool make_temp(outfile_t* f) {
-  f->tfd = temp_create(f->path, &f->temp);
+  // A dry run's temporaries are only read by the preview: they go where
+  // they change no folder of the files, which it may only read.
+  f->tfd = settings.dryrun ? temp_create_scratch(&f->temp) : temp_create(f->path, &f->temp);
   if (f->tfd < 0) return false;
   bool ok;
   if (f->old_size >= 0) {

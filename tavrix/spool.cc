@@ -20,6 +20,7 @@
 #include "diag.h"
 #include "fsops.h"
 #include "settings.h"
+#include "tempfile.h"
 
 namespace {
 
@@ -83,8 +84,7 @@ void note_on_signal(int sig) {
 // Unlinked from the start: nothing is left behind however the run ends.
 // O_TMPFILE makes it without a name where the file system can.
 int spool_temporary() {
-  const char* dir = getenv("TMPDIR");
-  if (dir == nullptr || *dir == '\0') dir = "/tmp";
+  const char* dir = temp_scratch_folder();
   int fd = open(dir, O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
     std::vector<char> path(strlen(dir) + sizeof "/tavrix-updates.XXXXXX");

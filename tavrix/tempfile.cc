@@ -78,6 +78,25 @@ void out_warning(const char* fmt, ...) {
   va_end(ap);
 }
 
+const char* temp_scratch_folder() {
+  const char* dir = getenv("TMPDIR");
+  return dir != nullptr && *dir != '\0' ? dir : "/tmp";
+}
+
+int temp_create_scratch(char** name) {
+  const char* dir = temp_scratch_folder();
+  // A name in the folder stands for the file the temporary is made beside.
+  size_t size = strlen(dir) + sizeof "/-";
+  char* beside = static_cast<char*>(malloc(size));
+  if (beside == nullptr) return -1;
+  snprintf(beside, size, "%s/-", dir);
+  int fd = temp_create(beside, name);
+  int err = errno;
+  free(beside);
+  errno = err;
+  return fd;
+}
+
 int temp_create(const char* path, char** name) {
   char* temp = descriptor_free() ? name_template(path) : nullptr;
   if (temp == nullptr) return -1;

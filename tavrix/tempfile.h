@@ -39,6 +39,11 @@ constexpr int TEMP_MAX = 320;
 // free, a folder that takes no new entry). Must not be given more than
 // TEMP_MAX live temporaries.
 int temp_create(const char* path, char** name);
+// The same in the scratch folder (temp_scratch_folder) instead of beside
+// a file: a dry run makes no entry in the folders of its files.
+int temp_create_scratch(char** name);
+// The folder of scratch files: $TMPDIR, else /tmp.
+const char* temp_scratch_folder();
 // Unlinks the temporary *name (a failure other than ENOENT is named in a
 // warning, as the file stays), forgets it and frees the name; *name becomes
 // null. Does nothing for a null *name.

@@ -327,6 +327,21 @@ $ stat -c '%n %i %y' zk* | cmp - before && ls -A
 |zkd.example.com.
 |zkr.0001
 
+=== -n makes no entry in the folder of the files, not even for a moment: a folder it may only read is enough
+$ mkdir zones; cd zones; tavrix -w -b 64 -p 2001:db8::/48 ../hosts; echo 'c ::c :2:' >> ../hosts
+$ touch -d '2001-01-01 00:00' .; stat -c %y . > ../mtime
+$ tavrix -n -v -w -b 64 -p 2001:db8::/48 ../hosts 2>&1 | grep -v concurrent | sort; echo "status ${PIPESTATUS[0]}"
+$ stat -c %y . | cmp - ../mtime && ls -A
+--- file hosts
+|a ::a :1:
+--- stdout
+|would be created zkr.0002 (+1 -0 lines)
+|would be replaced zkd.example.com. (+1 -0 lines)
+|would be unchanged zkr.0001
+|status 4
+|zkd.example.com.
+|zkr.0001
+
 === -n -v counts a changed line as one gained and one lost
 $ tavrix -w -b 64 -p 2001:db8::/48 hosts && sed -i 's/::b/::bb/' hosts
 $ tavrix -n -v -w -b 64 -p 2001:db8::/48 hosts 2>&1 | grep -v concurrent | sort

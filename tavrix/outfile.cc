@@ -98,8 +98,13 @@ bool sum_equal(const out_sum_t& a, const out_sum_t& b) {
 // made; nothing is left then.
 bool make_temp(outfile_t* f) {
   // A dry run's temporaries are only read by the preview: they go where
-  // they change no folder of the files, which it may only read.
-  f->tfd = settings.dryrun ? temp_create_scratch(&f->temp) : temp_create(f->path, &f->temp);
+  // they change no folder of the files, which it may only read, and stay
+  // private (0600) in a folder that other users share.
+  if (settings.dryrun) {
+    f->tfd = temp_create_scratch(&f->temp);
+    return f->tfd >= 0;
+  }
+  f->tfd = temp_create(f->path, &f->temp);
   if (f->tfd < 0) return false;
   bool ok;
   if (f->old_size >= 0) {

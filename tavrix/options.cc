@@ -345,7 +345,7 @@ static void set_origin(const char* arg) {
 static void check_combinations(const bool* given) {
   auto seen = [given](char option) { return given[(unsigned char)option]; };
   if (settings.revzone) {
-    for (const char* o = "frdwasStDCcoPp6lnFA"; *o != '\0'; o++)
+    for (const char* o = "frdwasStDCcoPp6lnFAz"; *o != '\0'; o++)
       if (seen(*o))
         usagef("option -%c has no effect with -R, which reads no host file", *o);
     return;

@@ -500,7 +500,7 @@ $ echo 'h ::1 :1:' | tavrix -f -s -s -p 2001:db8::/48
 
 === an option the mode has no use for is a usage error naming it, never ignored
 $ t() { tavrix "$@" 2>err; echo "status $?"; head -1 err; }
-$ for o in -f -r -d -w -a -s -S -t1h -D -C% -ox -p2001:db8::/48 -P2001:db8::/48 -6192.0.2.1 -lwww --check-names=warn; do t -R "$o" 2001:db8::/48; done
+$ for o in -f -r -d -w -a -s -S -t1h -D -C% -ox -p2001:db8::/48 -P2001:db8::/48 -6192.0.2.1 -lwww --check-names=warn -z; do t -R "$o" 2001:db8::/48; done
 $ t -f -l www -p 2001:db8::/48 hosts
 $ t -P 2001:db8::/48 -p 2001:db8:1::/48 hosts
 $ t -f -b 64 -p 2001:db8::/48 hosts
@@ -543,6 +543,8 @@ $ t -f -w -a -p 2001:db8::/48 hosts
 |tavrix error: option -l has no effect with -R, which reads no host file
 |status 1
 |tavrix error: option -c has no effect with -R, which reads no host file
+|status 1
+|tavrix error: option -z has no effect with -R, which reads no host file
 |status 1
 |tavrix error: option -l has no effect without -d: it selects the hosts of update commands
 |status 1

@@ -197,11 +197,12 @@ static long soaback(const char* line, size_t len) {
   if (last > 0 && line[last - 1] == '(') return 0;
 
   // The serial follows the name server and the mailbox on this line, after
-  // the "(" when the record's parentheses open there.
+  // the "(" when the record's parentheses open there; a "(" ends a field
+  // as a blank does (ns. hm.(1 ...).
   size_t pos = static_cast<size_t>(type);
   for (int field = 0; field < 2; ++field) {
     while (pos < len && isblankbyte(line[pos])) ++pos;
-    while (pos < len && !isblankbyte(line[pos])) ++pos;
+    while (pos < len && !isblankbyte(line[pos]) && line[pos] != '(') ++pos;
   }
   size_t paren = pos;
   while (paren < len && isblankbyte(line[paren])) ++paren;

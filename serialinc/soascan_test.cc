@@ -41,6 +41,7 @@ TEST(ScanSerials, FindsTheSerialOfEveryFormOfSoaLine) {
       {"a TTL before the class", "@ 3600 IN SOA ns. hm. 42 1 2 3 4\n", 0, {"22:2:3:42"}},
       {"the class before a TTL", "@ IN 1h SOA ns. hm. 42 1 2 3 4\n", 0, {"20:2:3:42"}},
       {"no class", "@ 3600 SOA ns. hm. 42 1 2 3 4\n", 0, {"19:2:3:42"}},
+      {"the parenthesis against the mailbox", "@ IN SOA ns. hm.(7 1 2 3 4)\n", 0, {"17:1:2:7"}},
       {"no owner, class in any case", "\tiN sOa ns. hm. 5 1 2 3 4\n", 0, {"16:1:2:5"}},
       {"the serial on the next line, after a comment",
        "@ IN SOA ns. hm. ( ; soa\n  2024010101 ; serial\n 1 2 3 4 )\n", 0,

@@ -474,7 +474,7 @@ void conflict_line(const char* file, int line, const host_t* host) {
 
 namespace {
 
-// The checks of conflict_address and conflict_owner, for a run that
+// The checks of conflict_address and conflict_forward, for a run that
 // checks and a line.
 [[gnu::always_inline]] inline void check_address(const ip6_t* prefix, const ip6_t* full,
                                                  uint32_t tag) {
@@ -510,11 +510,6 @@ namespace {
 void conflict_address(const ip6_t* prefix, const ip6_t* full, const host_t* host) {
   if (st.off || st.where == 0) return;
   check_address(prefix, full, uint32_t(name_hash(host)));
-}
-
-void conflict_owner(const host_t* host, uint64_t ttl) {
-  if (st.off || st.where == 0) return;
-  check_owner(host, name_hash(host), ttl);
 }
 
 void conflict_forward(const ip6_t* prefix, const ip6_t* full, const host_t* host, uint64_t ttl) {

@@ -27,13 +27,11 @@ void conflict_line(const char* file, int line, const host_t* host);
 // warned of, naming both lines, at the end of the line. Must not be given
 // null records.
 void conflict_address(const ip6_t* prefix, const ip6_t* full, const host_t* host);
-// Checks the TTL (seconds, 0 none) of the forward records of host: an
-// owner name of both (the name in a view and domain both have) that had
-// another TTL first is warned of, naming both lines, at the end of the
-// line. Must not be given a null host.
-void conflict_owner(const host_t* host, uint64_t ttl);
-// conflict_address and conflict_owner of the forward records of host
-// with the TTL ttl under the entry of prefix, together.
+// conflict_address for a forward record of host with the TTL ttl
+// (seconds, 0 none), which also checks its owner name: one of both lines
+// (the name in a view and domain both have) that had another TTL first is
+// warned of, naming both lines, at the end of the line. Must not be given
+// null records.
 void conflict_forward(const ip6_t* prefix, const ip6_t* full, const host_t* host, uint64_t ttl);
 // What gave a host line its records: the add entries of the prefix list
 // (a bit for each index) and the scopes (conflict_scopebit of each, and

@@ -133,8 +133,7 @@ TEST(Conflicts, AreWarnedOfNamingBothLinesWhenTheLinesShareAnEntryOrAnOwner) {
       for (int i = 0; i < prfxcount(); i++) {
         if (!(s.entries >> i & 1)) continue;
         ip6_t full = address(i, s.addr);
-        conflict_address(prfxget(i)->prefix, &full, &h);
-        conflict_owner(&h, s.ttl);
+        conflict_forward(prfxget(i)->prefix, &full, &h, s.ttl);
       }
       offered_t offered{s.entries, 0};
       for (int i = 0; i < prfxcount(); i++) {

@@ -177,10 +177,10 @@ bool check_extra(const char* extra, const char* file, int hostline) {
   int line = hostline + 1;
   int depth = 0;
   int opened = 0;  // the line of the outermost open parenthesis
-  shownname_t shown;
-  shownname(shown, file);
-  auto refuse = [&shown](int at, const char* what) {
-    errmsg("parsehostfile(): continuation line %d in %s %s\n", at, shown, what);
+  // The file's name is shown safely only for a line that is refused.
+  auto refuse = [file](int at, const char* what) {
+    shownname_t shown;
+    errmsg("parsehostfile(): continuation line %d in %s %s\n", at, shownname(shown, file), what);
     bad_line("hostline");
     return false;
   };
@@ -193,10 +193,10 @@ bool check_extra(const char* extra, const char* file, int hostline) {
       if (*p == '\\' && p[1] != '\0' && p[1] != '\n') {
         p++;  // an escaped character, such as the \# of RFC 3597
       } else if (*p == settings.comment && !quoted) {
-        errmsg("parsehostfile(): continuation line %d in %s holds the comment character '%c' "
-               "outside double quotes\n", line, shown, settings.comment);
-        bad_line("hostline");
-        return false;
+        char what[64];
+        snprintf(what, sizeof what, "holds the comment character '%c' outside double quotes",
+                 settings.comment);
+        return refuse(line, what);
       } else if (zone_comment) {
       } else if (*p == '"') {
         quoted = !quoted;
@@ -220,11 +220,10 @@ bool check_extra(const char* extra, const char* file, int hostline) {
 // Continuation lines hold zone-file text, which no update command takes.
 // The file is refused whichever hosts -l selects and whatever entries the
 // host takes part in: the same file passes or fails alike in every update
-// run. False after the messages of a bad line.
-bool refuse_update_extra() {
+// run. Writes the messages of a bad line.
+void refuse_update_extra() {
   errmsg("gen_dns(): continuation lines are not supported in update mode\n");
   bad_line("hostline");
-  return false;
 }
 
 // Whether some prefix of the list is longer than 48 bits, so that it
@@ -554,7 +553,10 @@ int parsehoststream(FILE* fp, const char* name, generator_t gen) {
         if (hl.extra[0] != '\0' && !check_extra(hl.extra, name, hostline)) break;
         if (!check_name(&hl, name, hostline)) break;
         if (narrow_prefix && !check_subnetid(&hl)) break;
-        if (settings.ddns && hl.extra[0] != '\0' && !refuse_update_extra()) break;
+        if (settings.ddns && hl.extra[0] != '\0') {
+          refuse_update_extra();
+          break;
+        }
         if (bad_lines > 0) break;
         conflict_line(name, hostline, &hl.host);
         conflict_endline(walk_prefixes(&hl, &hl.subnetid, gen));

@@ -488,7 +488,18 @@ int parsehoststream(FILE* fp, const char* name, generator_t gen) {
     }
     const char* p = line;
     while (is_space((unsigned char)*p)) p++;
-    if (*p == '\0' || (settings.comment != '\0' && *p == settings.comment)) continue;
+    bool comment = settings.comment != '\0' && *p == settings.comment;
+    // A NUL would cut the line short, and the text after it unread.
+    if (r == readresult_t::nul && !comment) {
+      linewarn("parsehostfile(): the line holds a NUL byte\n");
+      bad_line(section == section_t::scope    ? "scopeline"
+               : section == section_t::subnet ? "subnetline"
+                                              : "hostline");
+      if (section == section_t::host)
+        skip_extra(&reader, hl.extra, &lineno, linereader_extra(&reader, hl.extra, &lineno));
+      continue;
+    }
+    if (*p == '\0' || comment) continue;
     if (p[0] == '%' && p[1] == '%') {
       const char* word = p + 2;
       while (is_space((unsigned char)*word)) word++;

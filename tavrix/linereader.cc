@@ -117,7 +117,7 @@ readresult_t linereader_line(linereader_t* r, char* line) {
       if (len > 0 && start[len - 1] == '\r') len--;
       memcpy(line, start, len);
       line[len] = '\0';
-      return readresult_t::line;
+      return memchr(line, '\0', len) == nullptr ? readresult_t::line : readresult_t::nul;
     }
     if (avail > LINEBUFSIZE - 2) break;
     if (!fill(r)) {
@@ -126,7 +126,7 @@ readresult_t linereader_line(linereader_t* r, char* line) {
       memcpy(line, r->buf + r->pos, avail);
       line[avail] = '\0';
       r->pos = r->end;
-      return readresult_t::line;
+      return memchr(line, '\0', avail) == nullptr ? readresult_t::line : readresult_t::nul;
     }
   }
   // Too long: drop the rest of it, up to and with its newline.

@@ -30,15 +30,16 @@ struct linereader_t {
 };
 
 // What reading a line gave.
-enum class readresult_t { line, too_long, eof };
+enum class readresult_t { line, too_long, nul, eof };
 // What reading the continuation lines gave.
 enum class extraresult_t { ok, too_long, nul };
 
 // Starts reading fp, in blocks when it is a regular file.
 void linereader_init(linereader_t* r, FILE* fp);
 // One line into line (LINEBUFSIZE bytes) without its newline and the
-// carriage return before it. A line of more than LINEBUFSIZE - 2 characters
-// is read to its end and dropped.
+// carriage return before it; nul when it holds a NUL byte, which would end
+// it early. A line of more than LINEBUFSIZE - 2 characters is read to its
+// end and dropped.
 readresult_t linereader_line(linereader_t* r, char* line);
 // The continuation lines ("^...") after a host line, joined into extra
 // (MAXEXTRA + 1 bytes); counts the lines it takes. too_long when they hold

@@ -177,7 +177,7 @@ readresult_t readline_reference(FILE* fp, char* buf) {
   if (len > LINEBUFSIZE - 2) return readresult_t::too_long;
   if (newline && len > 0 && buf[len - 1] == '\r') len--;
   buf[len] = '\0';
-  return readresult_t::line;
+  return strlen(buf) == len ? readresult_t::line : readresult_t::nul;
 }
 
 extraresult_t read_extra_reference(FILE* fp, char* extra, int* lineno) {

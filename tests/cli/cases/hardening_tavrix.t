@@ -20,15 +20,20 @@ $ ls -A
 |tavrix: error in opening reverse outputfile for subnet 0002: zkr.0002: Is a directory
 --- no-file zkr.0002/zkr.0002
 
-=== NUL bytes end the line for the parsers: the line fails as a host line
-$ printf 'a ::1 :1:\nb\0 ::2 :2:\n' > hosts
+=== a NUL byte would end the line for the parsers: the line fails in its section, wherever the NUL stands; a comment may hold one
+$ printf 'a ::1 :1:\nb\0 ::2 :2:\nc ::3 :1:\0 [x]\n# a \0 comment\n%%%%SUBNET\nlan :1:\0 :2:\n%%%%SCOPE\ns v d. 2001:db8::/48\0 2001:db8:1::/48\n' > hosts
 $ tavrix -f -p 2001:db8::/48 hosts
 --- stdout
 |a                    		IN  AAAA	2001:0db8:0000:0001:0000:0000:0000:0001 
 --- stderr
-|hostidfromstr(): No mac address found near " ..."
-|parsehostline(): no hostid found near " ..."
+|hosts line 2: parsehostfile(): the line holds a NUL byte
 |tavrix: error parsing hostline in hosts line 2
+|hosts line 3: parsehostfile(): the line holds a NUL byte
+|tavrix: error parsing hostline in hosts line 3
+|hosts line 6: parsehostfile(): the line holds a NUL byte
+|tavrix: error parsing subnetline in hosts line 6
+|hosts line 8: parsehostfile(): the line holds a NUL byte
+|tavrix: error parsing scopeline in hosts line 8
 --- status 127
 
 === bytes 0x80 to 0xFF belong to no class: in the name, host ID, subnet name and TTL they fail the line

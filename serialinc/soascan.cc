@@ -43,7 +43,7 @@ static void skipspace(FILE* fp) {
 
 // Reads the digits at the stream position and puts back what follows
 // them; returns how many there were with their value, 0 when there are
-// none or they do not fit.
+// none, they do not fit, or they run into other text.
 static long readdigits(FILE* fp, serial_t* pserial) {
   serial_t value = 0;
   long count = 0;
@@ -55,6 +55,8 @@ static long readdigits(FILE* fp, serial_t* pserial) {
   }
   if (c != EOF) ungetc(c, fp);
   if (count == 0 || !fits) return 0;
+  // Digits that run into other text (12ab) are no number.
+  if (c != EOF && !isspace(c) && c != ';' && c != '(' && c != ')') return 0;
   *pserial = value;
   return count;
 }

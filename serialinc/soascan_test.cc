@@ -52,6 +52,7 @@ TEST(ScanSerials, FindsTheSerialOfEveryFormOfSoaLine) {
       {"an SOA line with nothing after it", "@ IN SOA\n", SI_EEOF, {}},
       {"no number where the serial belongs", "@ IN SOA ns. hm. x 1 2 3 4\n", SI_ENOSERIAL,
        {}},
+      {"digits that run into other text", "@ IN SOA ns. hm. 12ab 1 2 3 4\n", SI_ENOSERIAL, {}},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);

@@ -209,6 +209,8 @@ static long soaback(const char* line, size_t len) {
   size_t paren = pos;
   while (paren < len && isblankbyte(line[paren])) ++paren;
   if (paren < len && line[paren] == '(') pos = paren + 1;
+  // Blanks or a comment after the mailbox are nothing: the line ends there.
+  if (pos >= last) return SOAEMPTY;
   const size_t distance = len - pos;
   if (distance == 0) return SOAEMPTY;
   return distance == 1 ? 0 : static_cast<long>(distance);

@@ -50,6 +50,8 @@ TEST(ScanSerials, FindsTheSerialOfEveryFormOfSoaLine) {
       {"soa as the data of another type", "@ IN TXT soa 7\n", SI_EEOF, {}},
       {"a directive", "$ORIGIN soa.\n", SI_EEOF, {}},
       {"an SOA line with nothing after it", "@ IN SOA\n", SI_EEOF, {}},
+      {"a comment after the mailbox, a number on the next line",
+       "@ IN SOA ns. hm. ; c\n1 IN PTR x.\n", SI_EEOF, {}},
       {"no number where the serial belongs", "@ IN SOA ns. hm. x 1 2 3 4\n", SI_ENOSERIAL,
        {}},
       {"digits that run into other text", "@ IN SOA ns. hm. 12ab 1 2 3 4\n", SI_ENOSERIAL, {}},
